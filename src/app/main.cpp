@@ -1,42 +1,42 @@
 // Corvid: a development environment for the Motorola 68HC11.
 
+#include "app/key_script.h"
 #include "platform/data_paths.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
-// Qt cannot carry an exception through its event loop: one escaping a slot would end the
-// program and lose unsaved buffers. Every event is delivered under a guard that reports it.
-class TCorvidApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& error) {
-            QMessageBox::critical(activeWindow(), "Error", QString::fromLocal8Bit(error.what()));
-        }
-        return false;
-    }
-};
+// The steps of the key script named by CORVID_KEY_SCRIPT; none without one.
+std::optional<std::vector<corvid::TKeyScript::TStep>> KeyScriptSteps() {
+    const char* fileName = std::getenv("CORVID_KEY_SCRIPT");
+    if (!fileName || !*fileName)
+        return std::nullopt;
+    return corvid::TKeyScript::Read(fileName);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     // The build script finds corvid-asm beside Corvid through this.
     setenv("CORVID_PROGRAM_DIR", corvid::ProgramDirectory().c_str(), 1);
-    TCorvidApplication application(argc, argv);
-    QApplication::setApplicationName("Corvid");
-    QApplication::setApplicationDisplayName("Corvid");
+    corvid::TApplication application(argc, argv);
+
+    std::optional<std::vector<corvid::TKeyScript::TStep>> script;
+    try {
+        script = KeyScriptSteps();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "corvid: %s\n", error.what());
+        return 2;
+    }
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
@@ -53,5 +53,7 @@ int main(int argc, char** argv) {
     if (splash)
         splash->StartupComplete();
     window.showMaximized();
+    if (script)
+        (new corvid::TKeyScript(window, std::move(*script)))->Start();
     return application.exec();
 }

@@ -32,7 +32,11 @@ int TEditorGeometry::VisibleColumns() const {
 }
 
 int TEditorGeometry::PaintRows() const {
-    return LineHeight > 0 ? (ClientHeight() + LineHeight - 1) / LineHeight : 0;
+    return RowsCovering(ClientHeight());
+}
+
+int TEditorGeometry::RowsCovering(int height) const {
+    return LineHeight > 0 ? (height + LineHeight - 1) / LineHeight : 0;
 }
 
 int TEditorGeometry::PaintColumns() const {
@@ -56,28 +60,46 @@ TScrollBars TEditorGeometry::ScrollBarsFor(const TScrollInput& input) const {
     bars.Vertical.Maximum = input.LineCount + rows - 1;
     bars.Vertical.Page = rows;
     bars.Vertical.Position = input.TopLine;
-    bars.Vertical.Visible = input.AutoVertical && bars.Vertical.Page < bars.Vertical.Maximum;
+    bars.Vertical.Visible = VerticalBarShown;
 
     const int columns = VisibleColumns();
-    bars.Horizontal.Maximum = std::max(input.LongestVisibleLine, input.LeftColumn + columns);
+    bars.Horizontal.Maximum = std::max(input.LongestLine(PaintRows()), input.LeftColumn + columns);
     bars.Horizontal.Page = columns;
     bars.Horizontal.Position = input.LeftColumn;
-    bars.Horizontal.Visible =
-        input.AutoHorizontal && bars.Horizontal.Page < bars.Horizontal.Maximum;
+    bars.Horizontal.Visible = HorizontalBarShown;
     return bars;
 }
 
+// The document scrolls until its last line is at the top, so its range exceeds the window
+// whenever it has a second line.
+bool TEditorGeometry::NeedsVerticalBar(const TScrollInput& input) const {
+    const int rows = VisibleRows();
+    return input.AutoVertical && rows < input.LineCount + rows - 1;
+}
+
+// Judged by the rows that show while the bar is hidden: judged by the rows above it, a long
+// line that only the bar covers would call for the bar and, once covered, for hiding it again.
+bool TEditorGeometry::NeedsHorizontalBar(const TScrollInput& input) const {
+    if (!input.AutoHorizontal)
+        return false;
+    return input.LeftColumn > 0 ||
+           input.LongestLine(RowsCovering(std::max(Height, 0))) > VisibleColumns();
+}
+
+// Showing a bar only shrinks the room of the other, so from no bars the needs only grow: with
+// two bars the third round at the latest finds nothing to change.
 TScrollBars TEditorGeometry::FitScrollBars(const TScrollInput& input) {
-    TScrollBars bars = ScrollBarsFor(input);
+    VerticalBarShown = false;
+    HorizontalBarShown = false;
     for (int round = 0; round < 3; ++round) {
-        if (bars.Vertical.Visible == VerticalBarShown &&
-            bars.Horizontal.Visible == HorizontalBarShown)
+        const bool vertical = NeedsVerticalBar(input);
+        const bool horizontal = NeedsHorizontalBar(input);
+        if (vertical == VerticalBarShown && horizontal == HorizontalBarShown)
             break;
-        VerticalBarShown = bars.Vertical.Visible;
-        HorizontalBarShown = bars.Horizontal.Visible;
-        bars = ScrollBarsFor(input);
+        VerticalBarShown = vertical;
+        HorizontalBarShown = horizontal;
     }
-    return bars;
+    return ScrollBarsFor(input);
 }
 
 } // namespace corvid

@@ -3,6 +3,8 @@
 #include "editor/text_editor_view.h"
 #include "editor/text_position.h"
 
+#include <functional>
+
 namespace corvid {
 
 // Pixel arithmetic of an editor window: a fixed-pitch font, a left margin of whole character
@@ -42,15 +44,22 @@ public:
         int LineCount;
         int TopLine;
         int LeftColumn;
-        int LongestVisibleLine;
+        // The longest of so many lines from TopLine on; how many show depends on the
+        // horizontal bar.
+        std::function<int(int rows)> LongestLine;
         bool AutoVertical;
         bool AutoHorizontal;
     };
     // The bars for this state. Showing one bar can make the other necessary, so the shown
-    // flags are settled here too.
+    // flags are settled here too; they depend on the input alone, not on the flags before.
     TScrollBars FitScrollBars(const TScrollInput& input);
 
 private:
+    // Rows with a partly visible last one.
+    int RowsCovering(int height) const;
+    // Each bar is judged in the room the other one leaves, against all that shows without it.
+    bool NeedsVerticalBar(const TScrollInput& input) const;
+    bool NeedsHorizontalBar(const TScrollInput& input) const;
     TScrollBars ScrollBarsFor(const TScrollInput& input) const;
 };
 

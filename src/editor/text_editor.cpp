@@ -8,6 +8,13 @@
 
 namespace corvid {
 
+namespace {
+
+// A view that lays out once needs two: the bars, then a check that its new size changed none.
+constexpr int MaximumScrollBarPasses = 3;
+
+} // namespace
+
 TTextEditor::TTextEditor()
     : OwnFile(std::make_unique<TTextEditorFile>(TUndoMode::WithoutUndo)), Shown(OwnFile.get()),
       OwnLanguageValue(std::make_unique<TTextEditorMultiFileInfo>()) {
@@ -42,9 +49,17 @@ void TTextEditor::SetFile(TTextEditorFile* file) {
     InvalidateAll();
 }
 
+// The editor falls back to its own file without telling the view: a shown file is destroyed
+// only while tearing down, and an observer asked now would ask about a buffer that is leaving.
 void TTextEditor::FileDestroyed(TTextEditorFile& file) {
-    if (&file == Shown)
-        SetFile(nullptr);
+    if (&file != Shown)
+        return;
+    ButtonDown = false;
+    Dragging = false;
+    Shown = OwnFile.get();
+    Shown->Editor = this;
+    UpdateFileLoadRules();
+    InvalidateAll();
 }
 
 void TTextEditor::SetView(TTextEditorView* view) {
@@ -269,23 +284,42 @@ void TTextEditor::SyncCaret() {
     View->UpdateCaret(caret);
 }
 
+// A view may lay itself out again when a bar comes or goes and hand the engine its size from
+// inside UpdateScrollBars; that call only marks the bars stale, and the outer call fits them
+// again, so the view is never re-entered and a layout that keeps changing cannot go on for ever.
 void TTextEditor::SyncScrollBars() {
+    if (SyncingScrollBars) {
+        ScrollBarsStale = true;
+        return;
+    }
     const bool verticalShown = GeometryValue.VerticalBarShown;
     const bool horizontalShown = GeometryValue.HorizontalBarShown;
-    const TScrollBars bars = GeometryValue.FitScrollBars(
-        {Shown->LineCount(), TopLine(), LeftColumn(), LongestVisibleLine(),
-         OptionsValue.AutoVScrollBar, OptionsValue.AutoHScrollBar});
-    if (bars == LastScrollBars)
-        return;
-    LastScrollBars = bars;
-    View->UpdateScrollBars(bars);
+    SyncingScrollBars = true;
+    for (int pass = 0; pass < MaximumScrollBarPasses; ++pass) {
+        ScrollBarsStale = false;
+        if (!SendScrollBars() || !ScrollBarsStale)
+            break;
+    }
+    SyncingScrollBars = false;
     if (verticalShown != GeometryValue.VerticalBarShown ||
         horizontalShown != GeometryValue.HorizontalBarShown)
         InvalidateAll();
 }
 
-int TTextEditor::LongestVisibleLine() const {
-    const int end = std::min(TopLine() + GeometryValue.PaintRows(), Shown->LineCount());
+bool TTextEditor::SendScrollBars() {
+    const TScrollBars bars =
+        GeometryValue.FitScrollBars({Shown->LineCount(), TopLine(), LeftColumn(),
+                                     [this](int rows) { return LongestLine(rows); },
+                                     OptionsValue.AutoVScrollBar, OptionsValue.AutoHScrollBar});
+    if (bars == LastScrollBars)
+        return false;
+    LastScrollBars = bars;
+    View->UpdateScrollBars(bars);
+    return true;
+}
+
+int TTextEditor::LongestLine(int rows) const {
+    const int end = std::min(TopLine() + rows, Shown->LineCount());
     int longest = 0;
     for (int line = TopLine(); line < end; ++line)
         longest = std::max(longest, LineLength(line));

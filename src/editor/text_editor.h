@@ -209,6 +209,8 @@ private:
     bool FocusedValue = false;
     TCaretShape LastCaret;
     TScrollBars LastScrollBars;
+    bool SyncingScrollBars = false;
+    bool ScrollBarsStale = false; // the view changed the geometry while told of the bars
 
     mutable std::vector<TTextEditorBookmark*> LineBookmarks; // reused while painting
 
@@ -239,7 +241,10 @@ private:
     void SendRepaintRequests();
     void SyncCaret();
     void SyncScrollBars();
-    int LongestVisibleLine() const;
+    // False when the bars are as the view last saw them.
+    bool SendScrollBars();
+    // The length of the longest line in so many rows from the top line.
+    int LongestLine(int rows) const;
 
     void MoveCaretTo(int line, int column, TShiftState shift, TCaretMove move);
     void ScrollToCaretWith(TCaretMove move);

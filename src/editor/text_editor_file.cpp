@@ -44,9 +44,10 @@ size_t TrimmedLength(std::string_view line, bool removeTrailingBlanks) {
 
 // The text of a document's lines, made from the file bytes as they arrive in pieces of any size.
 // CR LF is one line break, LF CR two, a lone CR or LF one, and each becomes a single LF; a tab
-// becomes a fixed count of spaces and other control bytes are dropped. Bytes 128 to 255 are
-// kept so that accented text survives a load and a save. The file bytes are never held whole,
-// so a large file costs the memory of its text once, not twice.
+// becomes a fixed count of spaces and other control bytes are dropped, and counted so that the
+// user can be warned before a save loses them. Bytes 128 to 255 are kept so that accented text
+// survives a load and a save. The file bytes are never held whole, so a large file costs the
+// memory of its text once, not twice.
 class TLoadedText {
 public:
     TLoadedText(size_t tabSize, size_t expectedSize)
@@ -59,7 +60,9 @@ public:
     }
 
     size_t LineCount() const { return Breaks + 1; }
-    bool UnixLineEnds() const { return FirstLineEnd == '\n'; }
+    // Text without a line end has no style of its own, and takes the one of this system.
+    bool UnixLineEnds() const { return FirstLineEnd != '\r'; }
+    int64_t DroppedControlBytes() const { return Dropped; }
     std::string_view Text() const { return {Buffer.get(), Size}; }
     std::unique_ptr<char[]> TakeBuffer() { return std::move(Buffer); }
 
@@ -75,6 +78,7 @@ private:
     size_t Size = 0;
     size_t Breaks = 0;
     char FirstLineEnd = 0;
+    int64_t Dropped = 0;
     bool EndsWithCR = false; // the last byte added, for a CR LF pair split between pieces
 
     // The worst case of a slice, and a word more for PutTab and PlainBytes.
@@ -116,8 +120,10 @@ private:
                     *out++ = '\n';
                     ++Breaks;
                 }
+            } else {
+                ++Dropped; // any other control byte is left out
             }
-            ++in; // other control bytes are dropped
+            ++in;
         }
         Size = static_cast<size_t>(out - Buffer.get());
         if (!bytes.empty())
@@ -315,6 +321,8 @@ void TTextEditorFile::AssignLoaded(TLoadedText& text) {
         Undo->Clear();
     Lines.Cleared();
     UnixLineEnds = text.UnixLineEnds();
+    EnsureFinalLineEnd = false;
+    RemovedControlCharacters = text.DroppedControlBytes();
     const std::string_view loaded = text.Text();
     LoadBuffer = text.TakeBuffer();
     std::vector<TTextEditorLine> lines;
@@ -345,6 +353,8 @@ std::string TTextEditorFile::Text() const {
             text += lineEnd;
         text += LineText(index);
     }
+    if (EnsureFinalLineEnd && !LineText(LineCount() - 1).empty())
+        text += lineEnd;
     return text;
 }
 

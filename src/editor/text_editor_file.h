@@ -71,7 +71,7 @@ enum class TUndoMode { WithoutUndo, WithUndo };
 
 // One open document: its lines, bookmarks and selection, undo history, view state and how it
 // is stored on disk (plain, or enciphered under a password). Loading and saving keep the
-// line-end style of the file.
+// line-end style of the file; a file without any line end takes LF.
 class TTextEditorFile {
 public:
     explicit TTextEditorFile(TUndoMode undo = TUndoMode::WithoutUndo);
@@ -82,6 +82,10 @@ public:
     std::string FileName;
     std::string Password; // empty: a plain file
     bool UnixLineEnds = false;
+    // A new document saves its last line with a line end; a load clears it, since a loaded
+    // file keeps its own form.
+    bool EnsureFinalLineEnd = false;
+    int64_t RemovedControlCharacters = 0; // control bytes the last load dropped from the file
     int64_t FileAge = 0; // modification time on disk as last seen, 0 when never read
     bool Modified = false;
     TTextEditorLineList Lines;
@@ -133,7 +137,8 @@ public:
     // undo history and the selection go, other bookmarks move into the new line range, and
     // the highlighter scans the whole text again.
     void LoadFromText(std::string_view bytes);
-    // The document as saved: lines joined by the file's line end, none after the last.
+    // The document as saved: lines joined by the file's line end, none after the last unless
+    // EnsureFinalLineEnd asks for one.
     std::string Text() const;
 
 private:

@@ -2,8 +2,13 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -11,44 +16,127 @@ namespace corvid {
 
 namespace {
 
-constexpr std::string_view HostNames[] = {BottomLeftHost, BottomRightHost, LeftHost, RightHost};
-constexpr int DefaultBottomHeight = 400;
-constexpr int DefaultSideWidth = 300;
+constexpr QRect RegisteredBounds(0, 0, 400, 200);
+constexpr int SmallestFloatingSide = 50;
 constexpr int SmallestRestoredSize = 10;
 constexpr int RestoredMinimum = 300;
+// Panes of one tab group sit at one place; a group further right than this is another one.
+constexpr int GroupOffset = 10;
+
+int HostIndex(std::string_view host) {
+    const auto found = std::find(HostNames.begin(), HostNames.end(), host);
+    return found == HostNames.end() ? -1 : static_cast<int>(found - HostNames.begin());
+}
+
+bool IsBottom(std::string_view host) {
+    return host == BottomLeftHost || host == BottomRightHost;
+}
 
 Qt::DockWidgetArea AreaOf(std::string_view host) {
     if (host == LeftHost)
         return Qt::LeftDockWidgetArea;
     if (host == RightHost)
         return Qt::RightDockWidgetArea;
+    if (host == TopHost)
+        return Qt::TopDockWidgetArea;
     return Qt::BottomDockWidgetArea;
+}
+
+// Raises a flag for as long as the scope lasts; nests.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+    ~TFlagScope() { Flag = Was; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& Flag;
+    bool Was;
+};
+
+QString NameOf(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The one line a pane shows until its content is built.
+QWidget* PlaceholderFor(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(name + " is not available yet in this version of Corvid.", parent);
+    label->setObjectName("Placeholder");
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMargin(6);
+    return label;
 }
 
 } // namespace
 
-TDockPanes::TDockPanes(QMainWindow& window) : QObject(&window), Window(window) {}
+TDockPanes::TDockPanes(QMainWindow& window) : QObject(&window), Window(window) {
+    Window.installEventFilter(this);
+}
 
 void TDockPanes::Register(QMenu& windowsMenu) {
     for (size_t index = 0; index < PaneNames.size(); ++index) {
-        const QString name = QString::fromLatin1(PaneNames[index].data(),
-                                                 static_cast<qsizetype>(PaneNames[index].size()));
+        const QString name = NameOf(PaneNames[index]);
         auto* pane = new QDockWidget(name, &Window);
         pane->setObjectName(name);
-        pane->setWidget(new QWidget(pane));
+        pane->setWidget(PlaceholderFor(name, pane));
+        pane->installEventFilter(this);
+        QMenu* menu = MakePaneMenu(pane);
+        pane->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(pane, &QWidget::customContextMenuRequested, menu,
+                [pane, menu](const QPoint& point) { menu->popup(pane->mapToGlobal(point)); });
+        // Where the user drops a pane is known once the layout has placed it; where Corvid puts
+        // one it knows already.
+        const auto remember = [this] {
+            if (!Placing)
+                QTimer::singleShot(0, this, &TDockPanes::RememberHosts);
+        };
+        connect(pane, &QDockWidget::dockLocationChanged, this, remember);
+        connect(pane, &QDockWidget::topLevelChanged, this, remember);
+
         QAction* item = windowsMenu.addAction(name);
         if (index <= 9)
             item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + index)));
         connect(item, &QAction::triggered, this, [this, pane] { ShowPane(pane); });
-        Panes.push_back(pane);
-        Hosts.emplace_back(BottomLeftHost);
+        Panes.push_back({pane, std::string(BottomLeftHost), RegisteredBounds});
     }
 }
 
+// The menu of a pane's title: "&Stay On Top", "&Dock" to a side, "&Hide". Made once.
+QMenu* TDockPanes::MakePaneMenu(QDockWidget* pane) {
+    auto* menu = new QMenu(pane);
+    menu->setObjectName("PaneMenu");
+    QAction* onTop = menu->addAction("&Stay On Top");
+    onTop->setCheckable(true);
+    connect(onTop, &QAction::toggled, this, [this, pane](bool on) { StayOnTop(pane, on); });
+    connect(menu, &QMenu::aboutToShow, this, [pane, onTop] {
+        onTop->setEnabled(pane->isFloating());
+        onTop->setChecked(pane->isFloating() &&
+                          pane->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    });
+    menu->addSeparator();
+    QMenu* dock = menu->addMenu("&Dock");
+    const std::pair<const char*, std::string_view> sides[] = {
+        {"&Left", LeftHost}, {"&Right", RightHost}, {"&Top", TopHost}, {"&Bottom", BottomLeftHost}};
+    for (const auto& [caption, host] : sides)
+        connect(dock->addAction(caption), &QAction::triggered, this,
+                [this, pane, host] { DockInto(pane, host); });
+    menu->addSeparator();
+    connect(menu->addAction("&Hide"), &QAction::triggered, pane, &QWidget::hide);
+    return menu;
+}
+
+void TDockPanes::StayOnTop(QDockWidget* pane, bool onTop) {
+    if (!pane->isFloating() || pane->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    pane->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    pane->show(); // a change of window flags hides the window
+}
+
 QDockWidget* TDockPanes::Pane(std::string_view name) const {
-    for (size_t index = 0; index < PaneNames.size(); ++index)
+    for (size_t index = 0; index < PaneNames.size() && index < Panes.size(); ++index)
         if (PaneNames[index] == name)
-            return Panes[index];
+            return Panes[index].Widget;
     return nullptr;
 }
 
@@ -59,172 +147,342 @@ void TDockPanes::SetContent(std::string_view name, QWidget* content) {
     }
 }
 
-int TDockPanes::HostIndex(std::string_view host) const {
-    for (int index = 0; index < 4; ++index)
-        if (HostNames[index] == host)
-            return index;
-    return -1;
+TDockPanes::TPane* TDockPanes::Find(const QDockWidget* pane) {
+    for (TPane& entry : Panes)
+        if (entry.Widget == pane)
+            return &entry;
+    return nullptr;
+}
+
+const TDockPanes::TPane* TDockPanes::Find(const QDockWidget* pane) const {
+    return const_cast<TDockPanes*>(this)->Find(pane);
+}
+
+// ---- where panes are ------------------------------------------------------------------------
+
+// The tab strip the main window shows for the pane's tab group; none for a pane on its own.
+QTabBar* TDockPanes::TabStripOf(const QDockWidget* pane) const {
+    if (Window.tabifiedDockWidgets(const_cast<QDockWidget*>(pane)).isEmpty())
+        return nullptr;
+    for (QTabBar* strip : Window.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+        if (strip->isHidden())
+            continue;
+        for (int tab = 0; tab < strip->count(); ++tab)
+            if (strip->tabText(tab) == pane->windowTitle())
+                return strip;
+    }
+    return nullptr;
+}
+
+// The panes behind the front tab of a group are moved out of sight rather than hidden: where
+// a group is, its tab strip tells.
+int TDockPanes::GroupX(const QDockWidget* pane) const {
+    const QTabBar* strip = TabStripOf(pane);
+    return strip ? strip->x() : pane->x();
+}
+
+bool TDockPanes::InFront(const QDockWidget* pane) const {
+    if (pane->isHidden())
+        return false;
+    const QTabBar* strip = TabStripOf(pane);
+    return !strip || strip->tabText(strip->currentIndex()) == pane->windowTitle();
+}
+
+// The bottom area's groups are told apart by their position, the leftmost being
+// "PageControlL".
+std::string TDockPanes::LiveHostOf(const QDockWidget* pane) const {
+    if (pane->isFloating())
+        return {};
+    switch (Window.dockWidgetArea(const_cast<QDockWidget*>(pane))) {
+    case Qt::LeftDockWidgetArea:
+        return std::string(LeftHost);
+    case Qt::RightDockWidgetArea:
+        return std::string(RightHost);
+    case Qt::TopDockWidgetArea:
+        return std::string(TopHost);
+    default:
+        break;
+    }
+    const int x = GroupX(pane);
+    int leftmost = x;
+    for (const TPane& other : Panes)
+        if (!other.Widget->isHidden() && !other.Widget->isFloating() &&
+            Window.dockWidgetArea(other.Widget) == Qt::BottomDockWidgetArea)
+            leftmost = std::min(leftmost, GroupX(other.Widget));
+    return std::string(x > leftmost + GroupOffset ? BottomRightHost : BottomLeftHost);
+}
+
+// Only a pane on the screen has a place to judge by; a hidden one is where it was last seen.
+std::string TDockPanes::HostOf(const QDockWidget* pane) const {
+    if (pane->isFloating())
+        return {};
+    if (Window.isVisible() && !pane->isHidden())
+        return LiveHostOf(pane);
+    const TPane* entry = Find(pane);
+    return entry ? entry->Host : std::string();
+}
+
+// Positions and sizes as they are about to be shown, not as they were before the last change.
+void TDockPanes::SettleLayout() const {
+    if (QLayout* layout = Window.layout(); layout && Window.isVisible())
+        layout->activate();
+}
+
+void TDockPanes::RememberHosts() {
+    if (!Window.isVisible())
+        return;
+    SettleLayout();
+    for (TPane& pane : Panes)
+        if (!pane.Widget->isHidden())
+            pane.Host = LiveHostOf(pane.Widget);
 }
 
 std::vector<QDockWidget*> TDockPanes::PanesIn(std::string_view host) const {
     std::vector<QDockWidget*> panes;
-    for (size_t index = 0; index < Panes.size(); ++index)
-        if (Hosts[index] == host && !Panes[index]->isFloating())
-            panes.push_back(Panes[index]);
+    for (const TPane& pane : Panes)
+        if (HostOf(pane.Widget) == host)
+            panes.push_back(pane.Widget);
     return panes;
 }
 
-void TDockPanes::Apply(const TDockingLayout& layout) {
-    for (QDockWidget* pane : Panes)
-        Window.removeDockWidget(pane);
-    QDockWidget* firstOf[4] = {};
-    for (size_t index = 0; index < Panes.size() && index < layout.Panes.size(); ++index) {
-        QDockWidget* pane = Panes[index];
-        const TPaneLayout& place = layout.Panes[index];
-        Hosts[index] = place.Docked;
-        const int host = HostIndex(place.Docked);
-        if (host < 0) {
-            Window.addDockWidget(Qt::BottomDockWidgetArea, pane);
-            pane->setFloating(true);
-            pane->setGeometry(place.Left, place.Top, std::max(place.Width, 50),
-                              std::max(place.Height, 50));
-            pane->setVisible(place.Visible);
-            continue;
-        }
-        pane->setFloating(false);
-        if (QDockWidget* first = firstOf[host]) {
-            Window.tabifyDockWidget(first, pane);
-        } else {
-            Window.addDockWidget(AreaOf(place.Docked), pane);
-            if (host == 1 && firstOf[0])
-                Window.splitDockWidget(firstOf[0], pane, Qt::Horizontal);
-            firstOf[host] = pane;
-        }
-        pane->show();
-    }
-    for (QDockWidget* first : firstOf)
-        if (first)
-            first->raise();
-    ResizeHost(BottomLeftHost, layout.Hosts.BottomPanelHeight);
-    ResizeHost(BottomRightHost, layout.Hosts.BottomPanelWidth);
-    ResizeHost(LeftHost, layout.Hosts.LeftPanelWidth);
-    ResizeHost(RightHost, layout.Hosts.RightPanelWidth);
+QDockWidget* TDockPanes::FirstIn(std::string_view host, const QDockWidget* except) const {
+    for (QDockWidget* pane : PanesIn(host))
+        if (pane != except)
+            return pane;
+    return nullptr;
 }
 
-void TDockPanes::ResizeHost(std::string_view host, int size) {
+bool TDockPanes::AnyVisibleIn(std::string_view host) const {
     const std::vector<QDockWidget*> panes = PanesIn(host);
-    if (panes.empty())
-        return;
-    const QList<QDockWidget*> docks{panes.front()};
-    const Qt::Orientation orientation = host == BottomLeftHost ? Qt::Vertical : Qt::Horizontal;
-    Window.resizeDocks(docks, {std::max(size, 1)}, orientation);
+    return std::any_of(panes.begin(), panes.end(),
+                       [](const QDockWidget* pane) { return !pane->isHidden(); });
 }
 
-// Bottom panes right of the leftmost bottom pane belong to the right-hand page control.
-std::string TDockPanes::HostOf(size_t index) const {
-    QDockWidget* pane = Panes[index];
-    if (pane->isFloating())
-        return {};
-    switch (Window.dockWidgetArea(pane)) {
-    case Qt::LeftDockWidgetArea:
-    case Qt::TopDockWidgetArea:
-        return std::string(LeftHost);
-    case Qt::RightDockWidgetArea:
-        return std::string(RightHost);
-    default:
-        break;
+void TDockPanes::DockInto(QDockWidget* pane, std::string_view host) {
+    RememberHosts();
+    TPane* entry = Find(pane);
+    if (!entry || HostIndex(host) < 0)
+        return;
+    QDockWidget* group = FirstIn(host, pane);
+    const TFlagScope placing(Placing);
+    pane->setFloating(false);
+    if (group)
+        Window.tabifyDockWidget(group, pane);
+    else // the bottom's right-hand group goes beside the left-hand one
+        Window.addDockWidget(AreaOf(host), pane,
+                             host == BottomRightHost ? Qt::Horizontal : Qt::Vertical);
+    entry->Host = std::string(host);
+    pane->show();
+    pane->raise();
+}
+
+// ---- the stored layout ----------------------------------------------------------------------
+
+void TDockPanes::Apply(const TDockingLayout& layout) {
+    const TFlagScope placing(Placing);
+    TrackingSizes = false;
+    for (auto& collapsed : Collapsed)
+        collapsed.clear();
+    for (TPane& pane : Panes) {
+        Window.removeDockWidget(pane.Widget);
+        pane.Host.clear();
     }
-    int leftmost = pane->x();
-    for (QDockWidget* other : Panes)
-        if (!other->isFloating() && other->isVisible() &&
-            Window.dockWidgetArea(other) == Qt::BottomDockWidgetArea)
-            leftmost = std::min(leftmost, other->x());
-    return std::string(pane->x() > leftmost + 10 ? BottomRightHost : BottomLeftHost);
+    // Host by host, so that the bottom's left-hand group exists before the right-hand one.
+    for (const std::string_view host : HostNames)
+        for (size_t index = 0; index < Panes.size() && index < layout.Panes.size(); ++index) {
+            const TPaneLayout& place = layout.Panes[index];
+            if (place.Docked != host)
+                continue;
+            TPane& pane = Panes[index];
+            pane.FloatingBounds = QRect(place.Left, place.Top, place.Width, place.Height);
+            DockInto(pane.Widget, host);
+            pane.Widget->setVisible(place.Visible);
+        }
+    for (size_t index = 0; index < Panes.size() && index < layout.Panes.size(); ++index) {
+        const TPaneLayout& place = layout.Panes[index];
+        if (HostIndex(place.Docked) >= 0)
+            continue;
+        TPane& pane = Panes[index];
+        pane.FloatingBounds =
+            QRect(place.Left, place.Top, std::max(place.Width, SmallestFloatingSide),
+                  std::max(place.Height, SmallestFloatingSide));
+        Window.addDockWidget(Qt::BottomDockWidgetArea, pane.Widget);
+        pane.Widget->setFloating(true);
+        pane.Widget->setGeometry(pane.FloatingBounds);
+        pane.Widget->setVisible(place.Visible);
+    }
+    RaiseFront();
+    Sizes = layout.Hosts;
+    SizesPending = true;
+    if (Window.isVisible())
+        ApplySizes();
+}
+
+// The messages are what a user looks at first in the bottom host.
+void TDockPanes::RaiseFront() {
+    for (const std::string_view host : HostNames)
+        if (QDockWidget* first = FirstIn(host, nullptr))
+            first->raise();
+    if (QDockWidget* messages = Pane("Messages"); messages && !messages->isFloating())
+        messages->raise();
 }
 
 TDockingLayout TDockPanes::Capture() const {
+    SettleLayout();
     TDockingLayout layout;
     layout.Panes.resize(Panes.size());
     for (size_t index = 0; index < Panes.size(); ++index) {
-        const QDockWidget* pane = Panes[index];
+        const TPane& pane = Panes[index];
         TPaneLayout& place = layout.Panes[index];
-        place.Docked = HostOf(index);
-        place.Left = pane->x();
-        place.Top = pane->y();
-        place.Width = pane->width();
-        place.Height = pane->height();
-        place.Visible = !place.Docked.empty() || pane->isVisible();
-        const int host = HostIndex(place.Docked);
-        if (host < 0 || !pane->isVisible())
-            continue;
-        if (place.Docked == BottomLeftHost)
-            layout.Hosts.BottomPanelHeight = pane->height();
-        else if (place.Docked == BottomRightHost)
-            layout.Hosts.BottomPanelWidth = pane->width();
-        else if (place.Docked == LeftHost)
-            layout.Hosts.LeftPanelWidth = pane->width();
-        else
-            layout.Hosts.RightPanelWidth = pane->width();
+        const QRect bounds =
+            pane.Widget->isFloating() ? pane.Widget->geometry() : pane.FloatingBounds;
+        place.Docked = HostOf(pane.Widget);
+        place.Left = bounds.x();
+        place.Top = bounds.y();
+        place.Width = bounds.width();
+        place.Height = bounds.height();
+        place.Visible = !place.Docked.empty() && !pane.Widget->isHidden();
     }
+    layout.Hosts = Sizes;
     return layout;
 }
+
+// ---- host sizes -------------------------------------------------------------------------
+
+int TDockPanes::SizeOf(std::string_view host) const {
+    if (host == BottomLeftHost)
+        return Sizes.BottomPanelHeight;
+    if (host == BottomRightHost)
+        return Sizes.BottomPanelWidth;
+    if (host == LeftHost)
+        return Sizes.LeftPanelWidth;
+    if (host == RightHost)
+        return Sizes.RightPanelWidth;
+    return 0;
+}
+
+void TDockPanes::ApplySizes() {
+    SizesPending = false;
+    for (const std::string_view host : {BottomLeftHost, BottomRightHost, LeftHost, RightHost})
+        ResizeHost(host, SizeOf(host));
+    TrackingSizes = true;
+}
+
+void TDockPanes::ResizeHost(std::string_view host, int size) {
+    QDockWidget* first = nullptr;
+    for (QDockWidget* pane : PanesIn(host))
+        if (!pane->isHidden()) {
+            first = pane;
+            break;
+        }
+    if (!first || size <= 0)
+        return;
+    const Qt::Orientation orientation = host == BottomLeftHost ? Qt::Vertical : Qt::Horizontal;
+    Window.resizeDocks({first}, {size}, orientation);
+}
+
+// A docked pane resized while on the screen tells how large the user made its host. The
+// bottom panel's height includes the tab strip under a group of panes.
+void TDockPanes::RecordSize(const QDockWidget* pane) {
+    const std::string host = LiveHostOf(pane);
+    const QTabBar* strip = TabStripOf(pane);
+    const int groupHeight = pane->height() + (strip ? strip->height() : 0);
+    if (host == BottomLeftHost) {
+        Sizes.BottomPanelHeight = groupHeight;
+    } else if (host == BottomRightHost) {
+        Sizes.BottomPanelHeight = groupHeight;
+        Sizes.BottomPanelWidth = pane->width();
+    } else if (host == LeftHost) {
+        Sizes.LeftPanelWidth = pane->width();
+    } else if (host == RightHost) {
+        Sizes.RightPanelWidth = pane->width();
+    }
+}
+
+bool TDockPanes::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &Window) {
+        if (event->type() == QEvent::Show && SizesPending)
+            QTimer::singleShot(0, this, [this] {
+                if (SizesPending)
+                    ApplySizes();
+            });
+        return false;
+    }
+    auto* pane = qobject_cast<QDockWidget*>(watched);
+    const bool placed = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (!pane || !placed || !pane->isVisible())
+        return false;
+    if (pane->isFloating()) {
+        if (TPane* entry = Find(pane))
+            entry->FloatingBounds = pane->geometry();
+    } else if (event->type() == QEvent::Resize && TrackingSizes && Window.isVisible()) {
+        RecordSize(pane);
+    }
+    return false;
+}
+
+// ---- collapsing and restoring hosts ----------------------------------------------------------
 
 bool TDockPanes::HostCollapsed(std::string_view host) const {
     const int index = HostIndex(host);
     return index >= 0 && !Collapsed[index].empty();
 }
 
-bool TDockPanes::AnyVisibleIn(std::string_view host) const {
-    const std::vector<QDockWidget*> panes = PanesIn(host);
-    return std::any_of(panes.begin(), panes.end(),
-                       [](QDockWidget* pane) { return pane->isVisible(); });
-}
-
+// The panes in front of their tab groups go last, so that restoring, which shows the panes in
+// order, brings them to the front again.
 void TDockPanes::Collapse(std::string_view host) {
     std::vector<QDockWidget*>& hidden = Collapsed[HostIndex(host)];
-    for (QDockWidget* pane : PanesIn(host))
-        if (pane->isVisible()) {
-            hidden.push_back(pane);
-            pane->hide();
-        }
+    std::vector<QDockWidget*> front;
+    for (QDockWidget* pane : PanesIn(host)) {
+        if (pane->isHidden())
+            continue;
+        (InFront(pane) ? front : hidden).push_back(pane);
+    }
+    hidden.insert(hidden.end(), front.begin(), front.end());
+    for (QDockWidget* pane : hidden)
+        pane->hide();
 }
 
-// Shows the panes the host had, at the stored size; a tiny size opens at a usable one.
-void TDockPanes::Restore(std::string_view host, int storedSize, int defaultSize) {
+// Shows the panes the host had, at the size it had; a tiny size opens at a usable one.
+void TDockPanes::Restore(std::string_view host) {
     std::vector<QDockWidget*>& hidden = Collapsed[HostIndex(host)];
     const std::vector<QDockWidget*> panes = hidden.empty() ? PanesIn(host) : hidden;
     hidden.clear();
-    for (QDockWidget* pane : panes)
+    for (QDockWidget* pane : panes) {
         pane->show();
-    int size = storedSize > 0 ? storedSize : defaultSize;
+        pane->raise();
+    }
+    int size = SizeOf(host);
     if (size < SmallestRestoredSize)
         size = RestoredMinimum;
     ResizeHost(host, size);
 }
 
-void TDockPanes::Toggle(std::string_view host, int storedSize, int defaultSize) {
+void TDockPanes::Toggle(std::string_view host) {
+    RememberHosts();
     if (AnyVisibleIn(host))
         Collapse(host);
     else
-        Restore(host, storedSize, defaultSize);
+        Restore(host);
 }
 
-void TDockPanes::ToggleBottom(int storedHeight) {
+void TDockPanes::ToggleBottom() {
+    RememberHosts();
     if (AnyVisibleIn(BottomLeftHost) || AnyVisibleIn(BottomRightHost)) {
         Collapse(BottomLeftHost);
         Collapse(BottomRightHost);
         return;
     }
-    Restore(BottomLeftHost, storedHeight, DefaultBottomHeight);
-    Restore(BottomRightHost, 0, DefaultSideWidth);
+    Restore(BottomLeftHost);
+    Restore(BottomRightHost);
 }
 
-void TDockPanes::ToggleLeft(int storedWidth) {
-    Toggle(LeftHost, storedWidth, DefaultSideWidth);
+void TDockPanes::ToggleLeft() {
+    Toggle(LeftHost);
 }
 
-void TDockPanes::ToggleRight(int storedWidth) {
-    Toggle(RightHost, storedWidth, DefaultSideWidth);
+void TDockPanes::ToggleRight() {
+    Toggle(RightHost);
 }
 
 void TDockPanes::ShowPane(QDockWidget* pane) {
@@ -233,18 +491,17 @@ void TDockPanes::ShowPane(QDockWidget* pane) {
         pane->activateWindow();
         return;
     }
-    const auto found = std::find(Panes.begin(), Panes.end(), pane);
-    if (found != Panes.end()) {
-        const std::string host = Hosts[static_cast<size_t>(found - Panes.begin())];
-        if (HostCollapsed(host)) {
-            if (host == BottomLeftHost || host == BottomRightHost)
-                ToggleBottom(0);
-            else
-                Restore(host, 0, DefaultSideWidth);
-        }
-    }
+    RememberHosts();
+    const std::string host = HostOf(pane);
+    const bool hostWasEmpty = !host.empty() && !AnyVisibleIn(host);
+    if (IsBottom(host) && (HostCollapsed(BottomLeftHost) || HostCollapsed(BottomRightHost)))
+        ToggleBottom();
+    else if (HostCollapsed(host))
+        Restore(host);
     pane->show();
     pane->raise();
+    if (hostWasEmpty && !HostCollapsed(host))
+        ResizeHost(host, std::max(SizeOf(host), RestoredMinimum));
 }
 
 } // namespace corvid

@@ -1,5 +1,6 @@
 #include "ui/editor_widget.h"
 
+#include "ui/fixed_font.h"
 #include "ui/qt_conversions.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <optional>
 
@@ -17,7 +19,6 @@ namespace {
 
 constexpr int BlinkIntervalMs = 400;
 constexpr int BlinkHoldMs = 201; // no blink this soon after the caret moved
-constexpr int DefaultPointSize = 10;
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers) {
     return TShiftState{(modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::ControlModifier) != 0,
@@ -58,20 +59,10 @@ std::optional<TEditorKey> EditorKeyOf(int key) {
     }
 }
 
-QFont FixedPitchFont() {
-    QFont font("Courier New");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    if (!QFontInfo(font).fixedPitch())
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(DefaultPointSize);
-    return font;
-}
-
 } // namespace
 
 TEditorWidget::TEditorWidget(QWidget* parent)
-    : QWidget(parent), TextFont(FixedPitchFont()), VerticalBar(new QScrollBar(Qt::Vertical, this)),
+    : QWidget(parent), TextFont(CorvidFixedFont()), VerticalBar(new QScrollBar(Qt::Vertical, this)),
       HorizontalBar(new QScrollBar(Qt::Horizontal, this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -118,6 +109,10 @@ void TEditorWidget::ApplyFont() {
 
 // Tab and Shift+Tab belong to the text, not to moving the focus.
 bool TEditorWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        ShowToolTip(*static_cast<QHelpEvent*>(event));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -155,6 +150,41 @@ void TEditorWidget::keyPressEvent(QKeyEvent* event) {
     for (const QChar c : text)
         if (c.unicode() >= 32 && c.unicode() < 256 && c.unicode() != 127)
             EditorEngine.KeyPress(static_cast<char>(c.unicode()));
+}
+
+// Text an input method composed (a dead key, compose, an IBus or Fcitx engine) is typed as the
+// same characters from the keyboard would be.
+void TEditorWidget::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty())
+        EditorEngine.TypeText(ToBytes(event->commitString()));
+    event->accept();
+}
+
+QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return QRect(PaintedCaret.X, PaintedCaret.Y, std::max(PaintedCaret.Width, 1),
+                     PaintedCaret.Height);
+    case Qt::ImFont:
+        return TextFont;
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+void TEditorWidget::ShowToolTip(const QHelpEvent& event) {
+    // The cell under the mouse, not the nearest gap between cells as for placing the caret.
+    const TEditorGeometry& geometry = EditorEngine.Geometry();
+    const TTextPosition place =
+        geometry.PositionAt(event.pos().x() - geometry.CharWidth / 2, event.pos().y(),
+                            EditorEngine.TopLine(), EditorEngine.LeftColumn());
+    const QString text = ToolTipAt(place.Line, place.Column);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event.globalPos(), text, this);
 }
 
 void TEditorWidget::mousePressEvent(QMouseEvent* event) {

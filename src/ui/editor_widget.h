@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
+class QHelpEvent;
 class QScrollBar;
 
 namespace corvid {
@@ -30,6 +33,9 @@ public:
     void SetFontPointSize(int pointSize);
     int FontPointSize() const { return TextFont.pointSize(); }
 
+    // The tooltip about the text under the mouse at a document place; empty for none.
+    std::function<QString(int line, int column)> ToolTipAt = [](int, int) { return QString(); };
+
 signals:
     void TextChanged();
     void CaretMoved();
@@ -45,6 +51,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -65,6 +73,7 @@ private:
     bool UpdatingBars = false;
 
     void ApplyFont();
+    void ShowToolTip(const QHelpEvent& event);
     void Blink();
     void RestartBlink();
     QRect RowsRect(int firstLine, int lastLine) const;

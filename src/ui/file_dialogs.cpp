@@ -1,5 +1,6 @@
 #include "ui/file_dialogs.h"
 
+#include "ui/fixed_font.h"
 #include "ui/qt_conversions.h"
 #include "workspace/buffer_list_dialog.h"
 #include "workspace/file_information.h"
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,13 +20,19 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvid {
 
 namespace {
 
+// Room for a window's buttons and frame beside its caption.
+constexpr int CaptionDecoration = 160;
+constexpr int MinimumPasswordDialogWidth = 360;
+
 QListWidget* FixedPitchList(QWidget* parent) {
     auto* list = new QListWidget(parent);
-    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list->setFont(CorvidFixedFont());
     return list;
 }
 
@@ -35,14 +41,21 @@ QListWidget* FixedPitchList(QWidget* parent) {
 std::optional<std::string> RunPasswordDialog(QWidget* parent, const QString& caption) {
     QDialog dialog(parent);
     dialog.setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(&dialog);
+    auto* layout = new QFormLayout(&dialog);
     auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName("Password");
     edit->setEchoMode(QLineEdit::Password);
-    layout->addWidget(edit);
+    auto* label = new QLabel("&Password", &dialog);
+    label->setBuddy(edit);
+    layout->addRow(label, edit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addRow(buttons);
+    // The caption names the file, often with its whole path: the window shows all of it.
+    const int captionWidth = dialog.fontMetrics().horizontalAdvance(caption) + CaptionDecoration;
+    dialog.resize(std::max({captionWidth, MinimumPasswordDialogWidth, dialog.sizeHint().width()}),
+                  dialog.sizeHint().height());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return ToBytes(edit->text());

@@ -23,9 +23,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QUrl>
@@ -84,8 +86,24 @@ TMainWindow::TMainWindow()
     EditorWidget->setFocus();
 }
 
-// Here, where QPrinter is complete.
-TMainWindow::~TMainWindow() = default;
+// Views go before the documents and models they show, so that no signal of a view reaches a
+// model that is already gone; then the models go, each before what it uses.
+TMainWindow::~TMainWindow() {
+    BuildTimer.stop();
+    AutoAssembleTimer.stop();
+    EditorWidget->disconnect(this);
+    EditorWidget->ToolTipAt = [](int, int) { return QString(); };
+    delete OptionsDialog;
+    delete MessagePane;
+    delete ListingPane;
+    delete QuickHelpPane;
+    ExternalBuild.reset();
+    AsmForm.reset();
+    MessageList.reset();
+    BufferList.reset();
+    Languages.reset();
+    ProjectSymbols.reset();
+}
 
 // ---- status line -------------------------------------------------------------------------
 
@@ -216,7 +234,9 @@ void TMainWindow::ConnectEditor() {
     connect(EditorWidget, &TEditorWidget::CaretMoved, this, [this] {
         UpdateCaretPanels();
         ShowQuickHelp();
-        Guarded([this] { AsmForm->EditorMessage(2); });
+        // A pending assembly marks the message of the text as it is now, once it has run.
+        if (!AutoAssembleTimer.isActive())
+            Guarded([this] { AsmForm->EditorMessage(2); });
     });
     // A burst of edits (a replace over the whole file, a paste) assembles once, after it.
     AutoAssembleTimer.setSingleShot(true);
@@ -261,7 +281,10 @@ void TMainWindow::LoadDefaultConfiguration() {
         Guarded([&] { LoadConfiguration(*file, false, configuration); });
     }
     EditorWidget->Engine().SetOptions(EditorOptions);
-    TDockingLayout layout = TDockingLayout::Defaults();
+    // The window opens maximized: a first start gives the bottom panes a quarter of it.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 800;
+    TDockingLayout layout = TDockingLayout::Defaults(screenHeight / 4);
     layout.Read(Keys);
     Docks->Apply(layout);
 }
@@ -276,8 +299,7 @@ void TMainWindow::SaveDefaultConfiguration() {
 
 void TMainWindow::ShowOptions() {
     if (!OptionsDialog)
-        OptionsDialog =
-            new TOptionsDialog({EditorWidget->Engine(), Shell, Templates, Keys}, this);
+        OptionsDialog = new TOptionsDialog({EditorWidget->Engine(), Shell, Templates, Keys}, this);
     const TOptionsOutcome outcome = OptionsDialog->Exec(EditorWidget->EditorFont());
     if (!outcome.Accepted)
         return;
@@ -338,9 +360,11 @@ TAnswer TMainWindow::AskYesNoCancel(const std::string& caption, const std::strin
                                       : (answer == QMessageBox::No ? TAnswer::No : TAnswer::Cancel);
 }
 
-bool TMainWindow::AskYesNo(const std::string& caption, const std::string& text) {
+bool TMainWindow::AskYesNo(const std::string& caption, const std::string& text, TAnswer byDefault) {
+    const auto defaultButton = byDefault == TAnswer::No ? QMessageBox::No : QMessageBox::Yes;
     return QMessageBox::question(this, FromBytes(caption), FromBytes(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 defaultButton) == QMessageBox::Yes;
 }
 
 std::optional<std::string> TMainWindow::AskSaveAsName(const std::string& initialName) {
@@ -394,6 +418,17 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+}
+
+// A character typed while no control has the focus is meant for the text.
+void TMainWindow::keyPressEvent(QKeyEvent* event) {
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!plain || event->text().isEmpty() || !event->text().at(0).isPrint()) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    EditorWidget->setFocus();
+    QCoreApplication::sendEvent(EditorWidget, event);
 }
 
 void TMainWindow::changeEvent(QEvent* event) {

@@ -69,7 +69,7 @@ public:
     void ShowStatus(const std::string& text) override;
     std::optional<std::string> AskPassword(const std::string& caption) override;
     TAnswer AskYesNoCancel(const std::string& caption, const std::string& text) override;
-    bool AskYesNo(const std::string& caption, const std::string& text) override;
+    bool AskYesNo(const std::string& caption, const std::string& text, TAnswer byDefault) override;
     std::optional<std::string> AskSaveAsName(const std::string& initialName) override;
     std::optional<std::vector<std::string>> AskOpenNames() override;
     std::optional<std::string> AskQuickOpenName() override;
@@ -84,6 +84,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TConfigurationStore Keys;
@@ -130,6 +131,7 @@ private:
     void BuildRunMenus();
     void BuildPanes();
     void ShowQuickHelp();
+    QString QuickHelpAt(int line, int column) const;
     void HighlightRange(int line, int column, int length);
     void BuildEditorContextMenu();
     void ConnectEditor();

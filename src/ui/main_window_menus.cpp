@@ -7,6 +7,7 @@
 #include "editor/text_editor.h"
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
+#include "ui/fixed_font.h"
 #include "ui/qt_conversions.h"
 #include "workspace/buffer_list.h"
 
@@ -152,18 +153,19 @@ void TMainWindow::BuildViewMenu(QMenu& menu) {
                [this, &buffers] { Guarded([&] { buffers.ShowBufferList(); }); });
     menu.addSeparator();
     AddCommand(menu, "&Bottom Panel", QKeySequence(Qt::Key_Escape),
-               [this] { Docks->ToggleBottom(Keys.GetInteger(HostKey("BottomPanelHeight"), 400)); });
+               [this] { Docks->ToggleBottom(); });
     AddCommand(menu, "Left Panel", QKeySequence(Qt::SHIFT | Qt::Key_Escape),
-               [this] { Docks->ToggleLeft(Keys.GetInteger(HostKey("LeftPanelWidth"), 300)); });
+               [this] { Docks->ToggleLeft(); });
     AddCommand(menu, "Right Panel", QKeySequence(Qt::SHIFT | Qt::Key_F1),
-               [this] { Docks->ToggleRight(Keys.GetInteger(HostKey("RightPanelWidth"), 300)); });
+               [this] { Docks->ToggleRight(); });
     Docks->Register(*menu.addMenu("Windows"));
     menu.addSeparator();
     AddCommand(menu, "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Equal),
                [this] { EditorWidget->SetFontPointSize(EditorWidget->FontPointSize() + 1); });
     AddCommand(menu, "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus),
                [this] { EditorWidget->SetFontPointSize(EditorWidget->FontPointSize() - 1); });
-    AddCommand(menu, "&Zoom Off", {}, [this] { EditorWidget->SetFontPointSize(DefaultFontSize); });
+    AddCommand(menu, "&Zoom Off", {},
+               [this] { EditorWidget->SetFontPointSize(CorvidFixedFont().pointSize()); });
 }
 
 void TMainWindow::BuildProjectMenu(QMenu& menu) {
@@ -275,8 +277,8 @@ void TMainWindow::PrintLines(const std::vector<std::string>& lines) {
     QPainter painter;
     if (!painter.begin(Printer.get()))
         throw std::runtime_error("The printer could not be started");
-    QFont font("Courier New", DefaultFontSize);
-    font.setStyleHint(QFont::TypeWriter);
+    QFont font = CorvidFixedFont();
+    font.setPointSize(DefaultFontSize);
     painter.setFont(font);
     const QFontMetrics metrics(font, Printer.get());
     const int pageHeight = Printer->pageLayout().paintRectPixels(Printer->resolution()).height();

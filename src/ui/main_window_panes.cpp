@@ -19,12 +19,23 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <cctype>
+
 namespace corvid {
+
+namespace {
+
+bool IsWordCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+} // namespace
 
 void TMainWindow::BuildPanes() {
     MessagePane = new TMessagePane(*MessageList, this);
     ListingPane = new TListingPane(*MessageList, this);
     QuickHelpPane = new TQuickHelpPane(QuickHelp, this);
+    EditorWidget->ToolTipAt = [this](int line, int column) { return QuickHelpAt(line, column); };
     Docks->SetContent("Messages", MessagePane);
     Docks->SetContent("Listing", ListingPane);
     Docks->SetContent("QuickHelp", QuickHelpPane);
@@ -35,6 +46,7 @@ void TMainWindow::BuildPanes() {
         HighlightRange(line, column, length);
     };
     AsmForm->HighlightRange = MessageList->HighlightRange;
+    AsmForm->ClearHighlight = [this] { HighlightWord->Hide(); };
     ListingPane->PrintRequested = [this] {
         Guarded([this] {
             if (!AskPrintRange(false)) {
@@ -110,14 +122,25 @@ void TMainWindow::HighlightRange(int line, int column, int length) {
     HighlightWord->Show();
 }
 
-// The help line of the word at the caret, in the status line and as the editor's tooltip.
+// The help line of the word at the caret, in the status line.
 void TMainWindow::ShowQuickHelp() {
     const TTextEditor& engine = EditorWidget->Engine();
     const TQuickHelpEntry* entry =
         QuickHelp.Lookup(engine.File().LineText(engine.CaretLine()), engine.CaretColumn());
-    const QString text = entry ? FromBytes(TQuickHelp::StatusText(*entry)) : QString();
-    QuickHelpStatus->setText(text);
-    EditorWidget->setToolTip(text);
+    QuickHelpStatus->setText(entry ? FromBytes(TQuickHelp::StatusText(*entry)) : QString());
+}
+
+// The help line of the word under the mouse, as the editor's tooltip; none over blanks and
+// beyond the text.
+QString TMainWindow::QuickHelpAt(int line, int column) const {
+    const TTextEditorFile& file = EditorWidget->Engine().File();
+    if (line < 0 || line >= file.LineCount() || column < 0)
+        return {};
+    const std::string_view text = file.LineText(line);
+    if (static_cast<size_t>(column) >= text.size() || !IsWordCharacter(text[column]))
+        return {};
+    const TQuickHelpEntry* entry = QuickHelp.Lookup(text, column);
+    return entry ? FromBytes(TQuickHelp::StatusText(*entry)) : QString();
 }
 
 } // namespace corvid

@@ -1,5 +1,6 @@
 #include "ui/output_panes.h"
 
+#include "ui/fixed_font.h"
 #include "ui/qt_conversions.h"
 #include "workspace/message_list.h"
 #include "workspace/quick_help.h"
@@ -13,10 +14,6 @@ namespace corvid {
 
 namespace {
 
-QFont FixedFont() {
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-}
-
 void AddMenuCommand(QWidget& widget, const char* caption, const std::function<void()>& command) {
     auto* action = new QAction(caption, &widget);
     QObject::connect(action, &QAction::triggered, &widget, command);
@@ -28,7 +25,7 @@ void AddMenuCommand(QWidget& widget, const char* caption, const std::function<vo
 TMessagePane::TMessagePane(TMessageList& messages, QWidget* parent)
     : QListWidget(parent), Messages(messages) {
     setObjectName("MessageListBox");
-    setFont(FixedFont());
+    setFont(CorvidFixedFont());
     setContextMenuPolicy(Qt::ActionsContextMenu);
     AddMenuCommand(*this, "&Clear", [this] { Messages.ClearMessages(); });
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -44,7 +41,7 @@ TMessagePane::TMessagePane(TMessageList& messages, QWidget* parent)
 void TMessagePane::Refresh() {
     Refreshing = true;
     clear();
-    for (const TErrorBookmark* message : Messages.Messages)
+    for (const TMessageEntry* message : Messages.Messages)
         addItem(FromBytes(message->Message));
     Refreshing = false;
 }
@@ -68,7 +65,7 @@ TListingPane::TListingPane(TMessageList& messages, QWidget* parent)
     setObjectName("MakeOutputListBox");
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    setFont(FixedFont());
+    setFont(CorvidFixedFont());
     setContextMenuPolicy(Qt::ActionsContextMenu);
     AddMenuCommand(*this, "&Clear", [this] { Messages.ClearMakeOutput(); });
     AddMenuCommand(*this, "&Print", [this] { PrintRequested(); });
@@ -91,7 +88,7 @@ TQuickHelpPane::TQuickHelpPane(const TQuickHelp& help, QWidget* parent)
     setObjectName("QuickHelpPane");
     Topics->setObjectName("HelpListBox");
     Lines->setObjectName("HelpTextListBox");
-    Lines->setFont(FixedFont());
+    Lines->setFont(CorvidFixedFont());
     connect(Topics, &QListWidget::currentRowChanged, this, &TQuickHelpPane::ShowTopic);
     Refresh();
 }

@@ -75,15 +75,17 @@ void TAsmForm::MakeOutput() {
     const std::set<int> breakpointLines = RemoveCodeMarks(file);
     HasMessage = false;
     Assembler.CompatibilityMode = CompatibilityMode;
-    const std::string moduleName = FileNameOnly(file.FileName);
+    const std::string moduleName = TBufferList::ShortName(file);
+    const TBufferId source = Buffers.IdOf(file);
 
     TEditorFileParser parser;
     parser.Source = &file;
     const bool succeeded = Assembler.Assemble(
         parser, ObjectFileName(file),
         [&](const std::string& text, int, int line, int column, int length) {
-            auto* message = new TErrorBookmark;
+            auto* message = new TMessageEntry;
             message->ModuleName = moduleName;
+            message->Source = source;
             if (line >= 1) {
                 // Messages keep the 1-based line and the 0-based column of their token.
                 message->SetPosition(line, std::max(column - 1, 0));
@@ -118,10 +120,19 @@ void TAsmForm::MakeOutput() {
 void TAsmForm::EditorMessage(int kind) {
     if (!AutoAssemble)
         return;
-    if (kind == 1)
+    if (kind == 1) {
         MakeOutput();
-    else if (kind == 2 && HasMessage)
+        HighlightMessage();
+    } else if (kind == 2 && HasMessage) {
+        HighlightMessage();
+    }
+}
+
+void TAsmForm::HighlightMessage() {
+    if (HasMessage)
         HighlightRange(MessageLine, MessageColumn, MessageLength);
+    else
+        ClearHighlight();
 }
 
 } // namespace corvid

@@ -39,15 +39,18 @@ public:
 
     // After every assembly: the debugger brings its label views up to date.
     std::function<void()> Assembled = [] {};
-    // Marks the last message's place again (the editor's highlighted word).
+    // Marks the last message's place again (the editor's highlighted word), or takes the mark
+    // away when the text assembles without a message.
     std::function<void(int line, int column, int length)> HighlightRange = [](int, int, int) {};
+    std::function<void()> ClearHighlight = [] {};
 
     // F7: saves the modified buffers, assembles, checks the files on disk and, when there was
     // a message, shows the first. True when the program can be loaded: no message at all.
     bool Assemble();
     // One assembly of the current buffer.
     void MakeOutput();
-    // The editor's text changed (1) or its caret moved (2).
+    // The editor's text changed (1) or its caret moved (2). With Auto Assemble on, a change
+    // assembles the text as it is now and marks the place of its message.
     void EditorMessage(int kind);
 
     // The object file of a buffer: its name up to the first '.', with ".s19", beside it. An
@@ -56,6 +59,8 @@ public:
 
 private:
     TBufferList& Buffers;
+
+    void HighlightMessage();
     TMessageList& Messages;
     TShellHost& Host;
 };

@@ -43,6 +43,13 @@ int64_t ModificationTime(const std::string& name) {
     return file ? file->Time : 0;
 }
 
+// What the status line adds after a load that dropped control characters.
+std::string RemovedCharactersNote(const TTextEditorFile& buffer) {
+    if (buffer.RemovedControlCharacters == 0)
+        return {};
+    return ", " + std::to_string(buffer.RemovedControlCharacters) + " control characters removed";
+}
+
 bool IsUntitledAndUnmodified(const TTextEditorFile& buffer) {
     return buffer.FileName.empty() && !buffer.Modified;
 }
@@ -82,8 +89,7 @@ private:
 
 TBufferList::TBufferList(TTextEditor& editor, TShellHost& host, const TShellOptions& options)
     : Editor(editor), Host(host), Options(options) {
-    Buffers.Add(CreateBuffer().release());
-    Editor.SetFile(Buffers[0]);
+    Editor.SetFile(&Adopt(CreateNewFile(), 0));
 }
 
 TBufferList::~TBufferList() = default;
@@ -91,6 +97,18 @@ TBufferList::~TBufferList() = default;
 TTextEditorFile& TBufferList::Buffer(int index) const {
     CORVID_ASSERT(index >= 0 && index < Count(), "TBufferList.Buffer Index Out Of Bounds");
     return *Buffers[index];
+}
+
+TBufferId TBufferList::IdOf(const TTextEditorFile& buffer) const {
+    const auto found = Ids.find(&buffer);
+    return found == Ids.end() ? NoBuffer : found->second;
+}
+
+int TBufferList::IndexOfId(TBufferId id) const {
+    for (int index = 0; index < Count(); ++index)
+        if (id != NoBuffer && IdOf(*Buffers[index]) == id)
+            return index;
+    return -1;
 }
 
 bool TBufferList::IsMarked(int index) const {
@@ -134,6 +152,21 @@ std::unique_ptr<TTextEditorFile> TBufferList::CreateBuffer() const {
     return buffer;
 }
 
+TTextEditorFile& TBufferList::Adopt(std::unique_ptr<TTextEditorFile> buffer, int index) {
+    TTextEditorFile* adopted = buffer.release();
+    Buffers.Insert(adopted, index);
+    Ids[adopted] = ++LastId;
+    return *adopted;
+}
+
+// A file begun on Linux ends its lines as Linux files do, the last one included.
+std::unique_ptr<TTextEditorFile> TBufferList::CreateNewFile() const {
+    std::unique_ptr<TTextEditorFile> buffer = CreateBuffer();
+    buffer->UnixLineEnds = true;
+    buffer->EnsureFinalLineEnd = true;
+    return buffer;
+}
+
 void TBufferList::ShowCurrent() {
     TTextEditorFile& current = CurrentBuffer();
     if (&Editor.File() != &current)
@@ -141,19 +174,31 @@ void TBufferList::ShowCurrent() {
     Host.BuffersChanged();
 }
 
-void TBufferList::Select(int index) {
+void TBufferList::Select(int index, TFocus focus) {
     if (index < 0 || index >= Count())
         return;
     Current = index;
     ShowCurrent();
-    Host.FocusEditor();
+    if (focus == TFocus::Editor)
+        Host.FocusEditor();
 }
 
-void TBufferList::Discard(int index) {
-    Marked.erase(&Buffer(index));
+std::unique_ptr<TTextEditorFile> TBufferList::TakeOut(int index) {
+    TTextEditorFile* leaving = &Buffer(index);
+    Marked.erase(leaving);
+    Ids.erase(leaving);
     if (index < Current || (index == Current && Current > 0))
         --Current;
-    Buffers.Delete(index);
+    Buffers.Remove(index);
+    return std::unique_ptr<TTextEditorFile>(leaving);
+}
+
+void TBufferList::Remove(TTextEditorFile& buffer) {
+    const std::unique_ptr<TTextEditorFile> leaving = TakeOut(IndexOf(buffer));
+    if (Buffers.IsEmpty())
+        New();
+    else
+        ShowCurrent();
 }
 
 // --- Opening ------------------------------------------------------------------------------
@@ -161,22 +206,25 @@ void TBufferList::Discard(int index) {
 TTextEditorFile* TBufferList::OpenFile(const std::string& name, TOpenPlace place) {
     // The buffer joins the list only once it holds the file, so that no failure can leave an
     // empty buffer under the file's name for a later save to write over the file.
-    std::unique_ptr<TTextEditorFile> buffer = CreateBuffer();
+    const bool onDisk = StatDiskFile(FullPath(name)).has_value();
+    std::unique_ptr<TTextEditorFile> buffer = onDisk ? CreateBuffer() : CreateNewFile();
     buffer->FileName = FullPath(name);
     const std::string shown = Quoted(DisplayName(*buffer));
-    if (StatDiskFile(buffer->FileName)) {
+    if (onDisk) {
         if (!LoadNewBuffer(*buffer))
             return nullptr;
-        Host.ShowStatus("Opened " + shown);
+        Host.ShowStatus("Opened " + shown + RemovedCharactersNote(*buffer));
     } else {
         Host.ShowStatus("Created " + shown);
         buffer->Modified = true;
     }
     const bool replacesCurrent = IsUntitledAndUnmodified(CurrentBuffer());
-    TTextEditorFile* opened = buffer.release();
-    Buffers.Insert(opened, place == TOpenPlace::AtEnd ? Count() : Current + 1);
+    TTextEditorFile* opened =
+        &Adopt(std::move(buffer), place == TOpenPlace::AtEnd ? Count() : Current + 1);
+    // The untitled buffer goes only once the editor shows another one.
+    std::unique_ptr<TTextEditorFile> replaced;
     if (replacesCurrent) {
-        Discard(Current);
+        replaced = TakeOut(Current);
         Current = IndexOf(*opened);
     }
     AttachLanguage(*opened);
@@ -224,10 +272,11 @@ void TBufferList::Edit(const std::string& name) {
 
 // --- Finding ------------------------------------------------------------------------------
 
-bool TBufferList::SelectWhere(const std::function<bool(const TTextEditorFile&)>& matches) {
+bool TBufferList::SelectWhere(const std::function<bool(const TTextEditorFile&)>& matches,
+                              TFocus focus) {
     for (int index = 0; index < Count(); ++index) {
         if (matches(*Buffers[index])) {
-            Select(index);
+            Select(index, focus);
             return true;
         }
     }
@@ -241,10 +290,12 @@ bool TBufferList::ActivateByPath(const std::string& name) {
     });
 }
 
-bool TBufferList::ActivateByFileName(const std::string& shortName) {
-    return SelectWhere([&](const TTextEditorFile& buffer) {
-        return !buffer.FileName.empty() && FileNameOnly(buffer.FileName) == shortName;
-    });
+bool TBufferList::ActivateByFileName(const std::string& shortName, TFocus focus) {
+    return SelectWhere(
+        [&](const TTextEditorFile& buffer) {
+            return !buffer.FileName.empty() && FileNameOnly(buffer.FileName) == shortName;
+        },
+        focus);
 }
 
 bool TBufferList::ActivateByName(const std::string& name) {
@@ -265,11 +316,15 @@ bool TBufferList::SaveBuffer(TTextEditorFile& buffer, TSaveMode mode) {
         return SaveBufferAs(buffer);
     if (!buffer.Modified && mode == TSaveMode::IfModified)
         return false;
+    if (!ConfirmLossySave(buffer))
+        return false;
     Write(buffer);
     return true;
 }
 
 bool TBufferList::SaveBufferAs(TTextEditorFile& buffer) {
+    if (!ConfirmLossySave(buffer))
+        return false;
     const auto chosen = Host.AskSaveAsName(buffer.FileName);
     if (!chosen || chosen->empty()) {
         CancelFlag = true;
@@ -291,6 +346,20 @@ bool TBufferList::SaveBufferAs(TTextEditorFile& buffer) {
     return true;
 }
 
+bool TBufferList::ConfirmLossySave(const TTextEditorFile& buffer) {
+    if (buffer.RemovedControlCharacters == 0)
+        return true;
+    const std::string shown = Quoted(DisplayName(buffer));
+    if (Host.AskYesNo("Save",
+                      shown + " contained " + std::to_string(buffer.RemovedControlCharacters) +
+                          " control characters that were removed when it was opened. Save anyway?",
+                      TAnswer::No))
+        return true;
+    CancelFlag = true;
+    Host.ShowStatus("Save " + shown + " Canceled");
+    return false;
+}
+
 void TBufferList::Write(TTextEditorFile& buffer) {
     const std::string failure = "Cannot save " + Quoted(DisplayName(buffer)) + ": ";
     const auto onDisk = StatDiskFile(buffer.FileName);
@@ -310,6 +379,7 @@ void TBufferList::Write(TTextEditorFile& buffer) {
     Host.ShowStatus("Saved " + Quoted(DisplayName(buffer)));
     buffer.FileAge = ModificationTime(buffer.FileName);
     buffer.Modified = false;
+    buffer.RemovedControlCharacters = 0; // the file now holds what the buffer shows
     if (&buffer == &CurrentBuffer())
         Host.BuffersChanged();
 }
@@ -333,11 +403,7 @@ bool TBufferList::CloseBuffer(TTextEditorFile& buffer) {
         Host.ShowStatus("Close Canceled");
         return false;
     }
-    Discard(IndexOf(buffer));
-    if (Buffers.IsEmpty())
-        New();
-    else
-        ShowCurrent();
+    Remove(buffer);
     return true;
 }
 
@@ -390,8 +456,17 @@ void TBufferList::ReloadBuffer(TTextEditorFile& buffer) {
     buffer.LoadFromFile(buffer.FileName);
     buffer.Modified = false;
     buffer.FileAge = ModificationTime(buffer.FileName);
-    Host.ShowStatus("Reloaded " + Quoted(DisplayName(buffer)));
+    Host.ShowStatus("Reloaded " + Quoted(DisplayName(buffer)) + RemovedCharactersNote(buffer));
     Host.BuffersChanged();
+}
+
+// A reload of a buffer with unsaved changes loses them: the question says so, and Enter keeps
+// them.
+bool TBufferList::AskToReload(const TTextEditorFile& buffer, const std::string& caption,
+                              const std::string& question) {
+    if (!buffer.Modified)
+        return Host.AskYesNo(caption, question, TAnswer::Yes);
+    return Host.AskYesNo(caption, question + " Unsaved changes will be lost.", TAnswer::No);
 }
 
 bool TBufferList::CheckFileDates() {
@@ -418,13 +493,14 @@ bool TBufferList::CheckFileDate(TTextEditorFile& buffer) {
         if (onDisk->Time == buffer.FileAge)
             return false;
         buffer.FileAge = onDisk->Time;
-        if (Host.AskYesNo("File Time/Date Changed", shown + " Has Changed, Reload?"))
+        if (AskToReload(buffer, "File Time/Date Changed", shown + " Has Changed, Reload?"))
             ReloadBuffer(buffer);
         return true;
     }
     if (buffer.FileAge == 0 || buffer.Modified)
         return false;
-    if (Host.AskYesNo("File Removed", shown + " Has Been Removed, Tag As Modified?")) {
+    if (Host.AskYesNo("File Removed", shown + " Has Been Removed, Tag As Modified?",
+                      TAnswer::Yes)) {
         buffer.Modified = true;
         Host.ShowStatus("Tagged " + shown);
         Host.BuffersChanged();

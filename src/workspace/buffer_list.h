@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,6 +27,15 @@ enum class TFileLookup { Shown, NotFound, Canceled };
 
 // Whether Save writes a buffer that has no unsaved changes.
 enum class TSaveMode { IfModified, Always };
+
+// Where the keyboard goes when a buffer is made current: to the editor (the user chose the
+// buffer), or it stays where it is (the buffer is only shown, as for a message arrowed to).
+enum class TFocus { Editor, Kept };
+
+// Names an open buffer for as long as it is open, and no other buffer ever after; what
+// remembers a buffer (a message, the debugger's loaded program) holds its id, not a pointer.
+using TBufferId = uint64_t;
+inline constexpr TBufferId NoBuffer = 0;
 
 // The open files of the IDE and every command on them. Each buffer is a TTextEditorFile, in
 // tab order; the editor always shows the current one, and the list is never empty (an
@@ -60,6 +70,9 @@ public:
     TTextEditor& EditorControl() const { return Editor; }
     TTextEditorFile& Buffer(int index) const;
     int IndexOf(const TTextEditorFile& buffer) const { return Buffers.IndexOf(&buffer); }
+    TBufferId IdOf(const TTextEditorFile& buffer) const;
+    // The index of the open buffer with that id; -1 once it is closed.
+    int IndexOfId(TBufferId id) const;
     int CurrentIndex() const { return Current; }
     TTextEditorFile& CurrentBuffer() const { return Buffer(Current); }
     // The tab strip's multi-selection; a mark stays with its buffer when tabs move.
@@ -85,11 +98,11 @@ public:
     // Make current the first buffer whose name matches, and tell whether there was one. Names
     // compare exactly: by canonical absolute path, by short name, or as stored.
     bool ActivateByPath(const std::string& name);
-    bool ActivateByFileName(const std::string& shortName);
+    bool ActivateByFileName(const std::string& shortName, TFocus focus = TFocus::Editor);
     bool ActivateByName(const std::string& name);
     TTextEditorFile* FindBuffer(const std::string& name) const;
     // Makes the buffer at index current and shows it; an index outside the list is ignored.
-    void Select(int index);
+    void Select(int index, TFocus focus = TFocus::Editor);
     // False when nothing was written: the buffer needed no save, or its Save As was cancelled.
     bool SaveBuffer(TTextEditorFile& buffer, TSaveMode mode);
     bool SaveBufferAs(TTextEditorFile& buffer);
@@ -148,24 +161,39 @@ private:
     TObjectList<TTextEditorFile> Buffers; // in tab order
     int Current = 0;
     std::unordered_set<const TTextEditorFile*> Marked;
+    std::unordered_map<const TTextEditorFile*, TBufferId> Ids;
+    TBufferId LastId = NoBuffer;
     bool CancelFlag = false;
     bool CheckingFileDates = false;
 
     static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
     std::vector<TTextEditorFile*> Targets() const;
     std::unique_ptr<TTextEditorFile> CreateBuffer() const;
+    // A buffer for a file that is not on disk yet.
+    std::unique_ptr<TTextEditorFile> CreateNewFile() const;
+    // Puts the buffer into the list at index, under a new id.
+    TTextEditorFile& Adopt(std::unique_ptr<TTextEditorFile> buffer, int index);
     // Makes sure the editor shows the current buffer, and has the window refresh.
     void ShowCurrent();
-    // Destroys the buffer; the current one stays current, or the one before it takes over.
-    // The list may be left empty.
-    void Discard(int index);
+    // Takes the buffer out of the list without destroying it; the current one stays current,
+    // or the one before it takes over. The list may be left empty for the caller to refill.
+    std::unique_ptr<TTextEditorFile> TakeOut(int index);
+    // Takes the buffer out and shows what is current then (a new untitled buffer when the list
+    // became empty); the buffer is destroyed only once nothing shows it any more.
+    void Remove(TTextEditorFile& buffer);
     // False when the open ends without an error: a cancelled or wrong password.
     bool LoadNewBuffer(TTextEditorFile& buffer);
     void Write(TTextEditorFile& buffer);
     void AskToSaveBeforeClosing(TTextEditorFile& buffer);
     void ReloadBuffer(TTextEditorFile& buffer);
+    bool AskToReload(const TTextEditorFile& buffer, const std::string& caption,
+                     const std::string& question);
+    // A buffer whose load removed control characters is written only when the user agrees:
+    // the file on disk would lose them.
+    bool ConfirmLossySave(const TTextEditorFile& buffer);
     bool CheckFileDate(TTextEditorFile& buffer);
-    bool SelectWhere(const std::function<bool(const TTextEditorFile&)>& matches);
+    bool SelectWhere(const std::function<bool(const TTextEditorFile&)>& matches,
+                     TFocus focus = TFocus::Editor);
     bool ShowExistingOrOpen(const std::string& name);
     // Puts the buffers into this order; the current buffer stays current.
     void Reorder(const std::vector<TTextEditorFile*>& order);

@@ -63,10 +63,9 @@ const TCounterpart* CounterpartFor(const std::string& extension) {
 } // namespace
 
 void TBufferList::New() {
-    TTextEditorFile* buffer = CreateBuffer().release();
-    AttachLanguage(*buffer);
-    Buffers.Insert(buffer, Current + 1);
-    Select(IndexOf(*buffer));
+    std::unique_ptr<TTextEditorFile> created = CreateNewFile();
+    AttachLanguage(*created);
+    Select(IndexOf(Adopt(std::move(created), Current + 1)));
     Host.ShowStatus("New File Created");
 }
 
@@ -154,7 +153,7 @@ void TBufferList::Reload() {
     for (TTextEditorFile* buffer : Targets()) {
         if (buffer->FileName.empty())
             continue;
-        if (Host.AskYesNo("Confirm", "Reload " + Quoted(DisplayName(*buffer)) + "?"))
+        if (AskToReload(*buffer, "Confirm", "Reload " + Quoted(DisplayName(*buffer)) + "?"))
             ReloadBuffer(*buffer);
     }
 }

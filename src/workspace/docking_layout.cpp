@@ -2,6 +2,8 @@
 
 #include "workspace/configuration_store.h"
 
+#include <algorithm>
+
 namespace corvid {
 
 namespace {
@@ -9,8 +11,7 @@ namespace {
 constexpr std::string_view DockingRoot = "Configuration\\Editor\\Docking windows\\";
 
 bool IsHostName(std::string_view name) {
-    return name == BottomLeftHost || name == BottomRightHost || name == LeftHost ||
-           name == RightHost;
+    return std::find(HostNames.begin(), HostNames.end(), name) != HostNames.end();
 }
 
 } // namespace
@@ -23,8 +24,9 @@ std::string HostKey(std::string_view item) {
     return std::string(DockingRoot) + "Host positions\\" + std::string(item);
 }
 
-TDockingLayout TDockingLayout::Defaults() {
+TDockingLayout TDockingLayout::Defaults(int bottomHeight) {
     TDockingLayout layout;
+    layout.Hosts.BottomPanelHeight = bottomHeight;
     layout.Panes.resize(PaneNames.size());
     for (TPaneLayout& pane : layout.Panes)
         pane.Docked = BottomLeftHost;
@@ -64,7 +66,7 @@ void TDockingLayout::Write(TConfigurationStore& store) const {
         store.SetInteger(PaneKey(name, "Width"), pane.Width);
         store.SetInteger(PaneKey(name, "Height"), pane.Height);
         const bool docked = !pane.Docked.empty();
-        store.SetInteger(PaneKey(name, "Visible"), docked ? 1 : 0);
+        store.SetInteger(PaneKey(name, "Visible"), docked && pane.Visible ? 1 : 0);
         store.SetString(PaneKey(name, "Docked"), docked ? pane.Docked : std::string());
     }
 }

@@ -15,11 +15,16 @@ inline constexpr std::array<std::string_view, 12> PaneNames = {
     "Browser",      "Project Files", "Symbol", "QuickHelp", "Shell",   "Desktop",
 };
 
-// The four hosts a pane can dock into; a floating pane has the empty host name.
+// The hosts a pane can dock into; a floating pane has the empty host name. The top host takes
+// the panes docked to the top from a pane's menu; it keeps no size of its own.
 inline constexpr std::string_view BottomLeftHost = "PageControlL";
 inline constexpr std::string_view BottomRightHost = "PageControlR";
 inline constexpr std::string_view LeftHost = "PageControlTL";
 inline constexpr std::string_view RightHost = "PageControlTR";
+inline constexpr std::string_view TopHost = "PageControlT";
+inline constexpr int HostCount = 5;
+inline constexpr std::array<std::string_view, HostCount> HostNames = {
+    BottomLeftHost, BottomRightHost, LeftHost, RightHost, TopHost};
 
 // Where one pane is and how it shows.
 struct TPaneLayout {
@@ -29,6 +34,8 @@ struct TPaneLayout {
     int Width = 400;
     int Height = 200;
     bool Visible = true;
+
+    friend bool operator==(const TPaneLayout&, const TPaneLayout&) = default;
 };
 
 // The sizes of the host panels around the editor.
@@ -37,6 +44,8 @@ struct THostSizes {
     int BottomPanelHeight = 80;
     int LeftPanelWidth = 80;
     int RightPanelWidth = 80;
+
+    friend bool operator==(const THostSizes&, const THostSizes&) = default;
 };
 
 // The docking layout as the configuration keeps it, under
@@ -49,12 +58,15 @@ public:
     // Reads every pane and host size, taking this layout's values as the defaults (and adding
     // the missing keys, as every read of the store does). An unknown host name floats.
     void Read(TConfigurationStore& store);
-    // A docked pane is stored visible with its host; a floating one with an empty host and
-    // hidden.
+    // A docked pane is stored with its host and whether it shows; a floating one with an empty
+    // host and hidden.
     void Write(TConfigurationStore& store) const;
 
-    // The layout a first start uses: every pane in the bottom-left host.
-    static TDockingLayout Defaults();
+    // The layout a first start uses: every pane in the bottom-left host, which is
+    // bottomHeight high.
+    static TDockingLayout Defaults(int bottomHeight = THostSizes().BottomPanelHeight);
+
+    friend bool operator==(const TDockingLayout&, const TDockingLayout&) = default;
 };
 
 std::string PaneKey(std::string_view pane, std::string_view item);

@@ -42,19 +42,13 @@ std::string TExternalBuild::OutputFile() const {
     return DirectoryOf(ScriptPath) + "compile.out";
 }
 
-bool TExternalBuild::StillOpen(const TTextEditorFile* buffer) const {
-    for (int index = 0; index < Buffers.Count(); ++index)
-        if (&Buffers.Buffer(index) == buffer)
-            return true;
-    return false;
-}
-
 void TExternalBuild::Start() {
     Buffers.SaveAll();
     StartTime = std::chrono::steady_clock::now();
-    Built = &Buffers.CurrentBuffer();
+    const TTextEditorFile& built = Buffers.CurrentBuffer();
+    Built = Buffers.IdOf(built);
     const std::string directory = DirectoryOf(ScriptPath);
-    if (ScriptPath.empty() || !Process.Start("/bin/sh", {ScriptPath, Built->FileName}, directory)) {
+    if (ScriptPath.empty() || !Process.Start("/bin/sh", {ScriptPath, built.FileName}, directory)) {
         Host.ShowStatus("Error Running \"" + ScriptPath + "\"");
         return;
     }
@@ -64,7 +58,9 @@ void TExternalBuild::Start() {
 bool TExternalBuild::Poll() {
     if (!Process.Running() || !Process.Poll())
         return false;
-    const bool succeeded = ReadOutput(OutputFile(), StillOpen(Built) ? Built : nullptr);
+    const int builtIndex = Buffers.IndexOfId(Built);
+    const bool succeeded =
+        ReadOutput(OutputFile(), builtIndex >= 0 ? &Buffers.Buffer(builtIndex) : nullptr);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - StartTime).count();
     ShowResult(succeeded);
@@ -81,10 +77,11 @@ bool TExternalBuild::ReadOutput(const std::string& outputFile, TTextEditorFile* 
     const std::string moduleName = built ? FileNameOnly(built->FileName) : std::string();
     const TBuildOutput output = ParseBuildOutput(lines, moduleName);
     for (const TBuildMessage& found : output.Messages) {
-        auto* message = new TErrorBookmark;
+        auto* message = new TMessageEntry;
         message->SetPosition(found.Line, found.Column);
         message->Message = found.Text;
         message->ModuleName = found.ModuleName;
+        message->Source = built ? Buffers.IdOf(*built) : NoBuffer;
         Messages.AddMessage(message);
     }
     if (built) {

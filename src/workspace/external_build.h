@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/child_process.h"
+#include "workspace/buffer_list.h"
 
 #include <chrono>
 #include <functional>
@@ -8,7 +9,6 @@
 
 namespace corvid {
 
-class TBufferList;
 class TMessageList;
 class TShellHost;
 class TTextEditorFile;
@@ -41,10 +41,9 @@ private:
     TShellHost& Host;
     TChildProcess Process;
     std::chrono::steady_clock::time_point StartTime;
-    TTextEditorFile* Built = nullptr; // the buffer the build was started on
+    TBufferId Built = NoBuffer; // the buffer the build was started on
 
     std::string OutputFile() const;
-    bool StillOpen(const TTextEditorFile* buffer) const;
 };
 
 } // namespace corvid

@@ -21,7 +21,7 @@ void TMessageList::ClearMessages() {
     MessagesChanged();
 }
 
-void TMessageList::AddMessage(TErrorBookmark* message) {
+void TMessageList::AddMessage(TMessageEntry* message) {
     Messages.Add(message);
     MessagesChanged();
 }
@@ -51,16 +51,24 @@ void TMessageList::GoTo(const TErrorBookmark& message) {
     Host.ShowStatus(message.Message);
 }
 
+bool TMessageList::ShowSource(const TMessageEntry& message, TFocus focus) {
+    if (const int index = Buffers.IndexOfId(message.Source); index >= 0) {
+        Buffers.Select(index, focus);
+        return true;
+    }
+    return Buffers.ActivateByFileName(message.ModuleName, focus);
+}
+
 bool TMessageList::Select(int index) {
     if (index < 0 || index >= Messages.Count())
         return false;
     MessageShown(index);
-    const TErrorBookmark& message = *Messages[index];
+    const TMessageEntry& message = *Messages[index];
     if (message.Line() < 1) {
         Host.ShowStatus(message.Message);
         return true;
     }
-    if (!Buffers.ActivateByFileName(message.ModuleName)) {
+    if (!ShowSource(message, TFocus::Kept)) {
         Host.ShowStatus("Error:Module Not Open " + message.ModuleName);
         return false;
     }
@@ -72,12 +80,13 @@ bool TMessageList::Activate(int index) {
     if (index < 0 || index >= Messages.Count())
         return false;
     MessageShown(index);
-    const TErrorBookmark& message = *Messages[index];
+    const TMessageEntry& message = *Messages[index];
     if (message.Line() < 1) {
         Host.ShowStatus(message.Message);
         return true;
     }
-    if (Buffers.FindAndShow(message.ModuleName) != TFileLookup::Shown) {
+    if (!ShowSource(message, TFocus::Editor) &&
+        Buffers.FindAndShow(message.ModuleName) != TFileLookup::Shown) {
         Host.ShowStatus("Error:Could Not Find Module " + message.ModuleName);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "editor/bookmarks.h"
 #include "foundation/object_list.h"
+#include "workspace/buffer_list.h"
 
 #include <functional>
 #include <string>
@@ -9,8 +10,14 @@
 
 namespace corvid {
 
-class TBufferList;
 class TShellHost;
+
+// One line of the "Messages" pane: its place in the source, and the buffer it was made from,
+// by which it is followed first (an untitled buffer has no name to find it by).
+class TMessageEntry : public TErrorBookmark {
+public:
+    TBufferId Source = NoBuffer;
+};
 
 // The contents of the "Messages" and "Listing" panes: the messages of the last assembly or
 // build, each with the bookmark that leads to its source, and the make output lines; and the
@@ -21,7 +28,7 @@ public:
 
     // In list order; a message's text is its bookmark's Message. A message without a line
     // (an internal failure) only shows its text.
-    TObjectList<TErrorBookmark> Messages;
+    TObjectList<TMessageEntry> Messages;
     std::vector<std::string> MakeOutput;
 
     // The views refresh from here.
@@ -33,13 +40,14 @@ public:
     std::function<void(int line, int column, int length)> HighlightRange = [](int, int, int) {};
 
     void ClearMessages();
-    void AddMessage(TErrorBookmark* message); // takes it
+    void AddMessage(TMessageEntry* message); // takes it
     void ClearMakeOutput();
     void AddMakeOutput(std::string line);
     void AddMakeOutput(const std::vector<std::string>& lines);
 
-    // A click on a message (or the arrow keys onto it): its file, when open, becomes current
-    // with the caret on the message; false when the file is not open.
+    // A click on a message (or the arrow keys onto it): its buffer, when open, becomes current
+    // with the caret on the message, and the keyboard stays with the list; false when the
+    // buffer is not open.
     bool Select(int index);
     // A double click or Enter: the same, opening the file along the search path when it is
     // not open; false when it cannot be found.
@@ -50,6 +58,8 @@ private:
     TShellHost& Host;
 
     void GoTo(const TErrorBookmark& message);
+    // Makes the message's buffer current: the one it was made from, else one by its name.
+    bool ShowSource(const TMessageEntry& message, TFocus focus);
 };
 
 } // namespace corvid

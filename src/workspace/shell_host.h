@@ -28,7 +28,9 @@ public:
     // The password of an enciphered file; none when the user cancelled.
     virtual std::optional<std::string> AskPassword(const std::string& caption) = 0;
     virtual TAnswer AskYesNoCancel(const std::string& caption, const std::string& text) = 0;
-    virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+    // Enter gives byDefault (Yes or No); a question whose Yes loses data defaults to No.
+    virtual bool AskYesNo(const std::string& caption, const std::string& text,
+                          TAnswer byDefault) = 0;
     // The name to save a file as, starting from initialName; none when cancelled.
     virtual std::optional<std::string> AskSaveAsName(const std::string& initialName) = 0;
     // The files chosen in the Open dialog (several may be chosen); none when cancelled.

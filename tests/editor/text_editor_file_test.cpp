@@ -1,4 +1,5 @@
 #include "editor/editor_file_parser.h"
+#include "editor/text_editor.h"
 #include "editor/text_editor_file.h"
 #include "foundation/encrypted_stream.h"
 #include "foundation/errors.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -67,11 +69,11 @@ TEST(TextEditorFileLoad, SplitsLinesAndExpandsTabsAsStoredFilesExpect) {
         {"LF CR is two breaks", "a\n\rb", 2, true, {"a", "", "b"}, true},
         {"lone CR", "a\rb\r", 2, true, {"a", "b", ""}, false},
         {"first line end decides the style", "a\r\nb\nc", 2, true, {"a", "b", "c"}, false},
-        {"tab is a fixed count", "x\ty", 4, true, {"x    y"}, false},
-        {"tab at column 3 still four", "abc\td", 4, true, {"abc    d"}, false},
+        {"tab is a fixed count", "x\ty", 4, true, {"x    y"}, true},
+        {"tab at column 3 still four", "abc\td", 4, true, {"abc    d"}, true},
         {"trailing blanks go", "abc   \r\nd", 2, true, {"abc", "d"}, false},
-        {"trailing blanks stay without the rule", "abc   ", 2, false, {"abc   "}, false},
-        {"tab-made trailing blanks go", "ab\t", 2, true, {"ab"}, false},
+        {"trailing blanks stay without the rule", "abc   ", 2, false, {"abc   "}, true},
+        {"tab-made trailing blanks go", "ab\t", 2, true, {"ab"}, true},
         {"control bytes dropped",
          std::string("a\x01"
                      "b\x1b"
@@ -80,28 +82,28 @@ TEST(TextEditorFileLoad, SplitsLinesAndExpandsTabsAsStoredFilesExpect) {
          2,
          true,
          {"abc\x7f"},
-         false},
+         true},
         {"a control byte between CR and LF leaves two breaks",
          std::string("a\r\x01\nb\tc"),
          2,
          true,
          {"a", "", "b  c"},
          false},
-        {"bytes 128 to 255 kept", "caf\xe9 \x80\xff", 2, true, {"caf\xe9 \x80\xff"}, false},
-        {"spaces ending a full chunk stay", long509 + "   ", 2, true, {long509 + "   "}, false},
+        {"bytes 128 to 255 kept", "caf\xe9 \x80\xff", 2, true, {"caf\xe9 \x80\xff"}, true},
+        {"spaces ending a full chunk stay", long509 + "   ", 2, true, {long509 + "   "}, true},
         {"only the last chunk is trimmed",
          long509 + "   " + "ab  ",
          2,
          true,
          {long509 + "   ab"},
-         false},
+         true},
         {"a full chunk of tab spaces stays",
          std::string(510, 'y') + "\t",
          2,
          true,
          {std::string(510, 'y') + "  "},
-         false},
-        {"empty file", "", 2, true, {""}, false},
+         true},
+        {"empty file", "", 2, true, {""}, true},
     };
     for (const auto& c : cases) {
         TTextEditorFile file;
@@ -163,6 +165,77 @@ TEST(TextEditorFileLoad, ControlCharactersCountWhereverTheyFall) {
     }
 }
 
+// Hands out what it holds a few bytes per read, as a slow device would.
+class TPiecewiseStream : public TKMemStream {
+public:
+    explicit TPiecewiseStream(size_t piece) : Piece(piece) {}
+    size_t Read(void* buffer, size_t count) override {
+        return TKMemStream::Read(buffer, std::min(count, Piece));
+    }
+
+private:
+    size_t Piece;
+};
+
+void LoadThroughStream(TTextEditorFile& file, const std::string& bytes, TKStream& stream) {
+    stream.Write(bytes.data(), bytes.size());
+    stream.SetPosition(0);
+    file.LoadFromStream(stream);
+}
+
+// The IDE warns before a save that would lose the control bytes a load dropped.
+TEST(TextEditorFileLoad, CountsTheControlBytesItDrops) {
+    std::string everyPlaceInAWord;
+    for (size_t offset = 0; offset < 9; ++offset)
+        everyPlaceInAWord += std::string(offset, 'p') + '\x06';
+    const struct {
+        const char* what;
+        std::string bytes;
+        int64_t dropped;
+    } cases[] = {
+        {"clean file", "a\r\nb\tc\n", 0},
+        {"NUL bytes", std::string("a\0\0b\0", 5), 3},
+        {"mixed control bytes, DEL kept", "\x01x\x1b\x1f\x7fy\x08\x0c", 5},
+        {"CR LF, LF CR, lone CR and tab are no loss", "a\r\n\tb\n\rc\rd\t", 0},
+        {"on every place of a word", everyPlaceInAWord, 9},
+        {"around the edge of a read piece", std::string(65535, 'x') + "\x01\x02y\r\n", 2},
+        {"empty file", "", 0},
+    };
+    const struct {
+        const char* name;
+        void (*load)(TTextEditorFile& file, const std::string& bytes, const fs::path& dir);
+    } loaders[] = {
+        {"text", [](TTextEditorFile& file, const std::string& bytes,
+                    const fs::path&) { file.LoadFromText(bytes); }},
+        {"stream",
+         [](TTextEditorFile& file, const std::string& bytes, const fs::path&) {
+             TKMemStream stream;
+             LoadThroughStream(file, bytes, stream);
+         }},
+        {"stream in pieces of 3 bytes",
+         [](TTextEditorFile& file, const std::string& bytes, const fs::path&) {
+             TPiecewiseStream stream(3);
+             LoadThroughStream(file, bytes, stream);
+         }},
+        {"file",
+         [](TTextEditorFile& file, const std::string& bytes, const fs::path& dir) {
+             WriteFileBytes(dir / "loaded.asm", bytes);
+             file.LoadFromFile(dir / "loaded.asm");
+         }},
+    };
+    TempDir dir;
+    for (const auto& loader : loaders) {
+        for (const auto& c : cases) {
+            TTextEditorFile file;
+            // A count left by an earlier lossy load must give way to the new one's.
+            loader.load(file, "\x01\x02\x03", dir.Path);
+            ASSERT_EQ(file.RemovedControlCharacters, 3) << loader.name;
+            loader.load(file, c.bytes, dir.Path);
+            EXPECT_EQ(file.RemovedControlCharacters, c.dropped) << c.what << ", " << loader.name;
+        }
+    }
+}
+
 TEST(TextEditorFileSave, WritesTheSeparatorsOfTheLoadedStyleAndNoneAfterTheLast) {
     const struct {
         std::string in;
@@ -181,6 +254,57 @@ TEST(TextEditorFileSave, WritesTheSeparatorsOfTheLoadedStyleAndNoneAfterTheLast)
                               static_cast<size_t>(out.Size())),
                   c.out)
             << c.in;
+    }
+}
+
+// A new document is written the way Linux tools expect; a loaded one keeps its own form, and
+// one without any line end has no form to keep and takes LF once it gets lines.
+TEST(TextEditorFileDisk, SavesLineEndsInTheFormOfTheDocument) {
+    enum TOrigin { NewDocument, LoadedFile, LoadedIntoNewDocument };
+    const struct {
+        const char* what;
+        TOrigin origin;
+        std::string fileBytes;
+        std::string typed; // at the end of the first line; CR is Enter
+        std::string saved;
+    } cases[] = {
+        {"new: the last line gets a line end", NewDocument, "", "a", "a\n"},
+        {"new: after Enter at the end no second one", NewDocument, "", "a\r", "a\n"},
+        {"new: every line ends with LF", NewDocument, "", "a\rb", "a\nb\n"},
+        {"new: empty lines before text", NewDocument, "", "\r\rc", "\n\nc\n"},
+        {"new: one empty line writes nothing", NewDocument, "", "", ""},
+        {"LF with a final line end", LoadedFile, "a\n", "", "a\n"},
+        {"LF with a final line end after an edit", LoadedFile, "a\n", "\rb", "a\nb\n"},
+        {"LF without a final line end", LoadedFile, "a\nb", "", "a\nb"},
+        {"CR LF with a final line end", LoadedFile, "a\r\nb\r\n", "", "a\r\nb\r\n"},
+        {"CR LF without a final line end", LoadedFile, "a\r\nb", "\rc", "a\r\nc\r\nb"},
+        {"no line end, left alone", LoadedFile, "a", "", "a"},
+        {"no line end, lines added take LF", LoadedFile, "a", "\rb\rc", "a\nb\nc"},
+        {"empty file, lines added take LF", LoadedFile, "", "x\ry", "x\ny"},
+        {"first line end CR LF decides", LoadedFile, "a\r\nb\nc", "\rd", "a\r\nd\r\nb\r\nc"},
+        {"first line end LF decides", LoadedFile, "a\nb\r\nc", "\rd", "a\nd\nb\nc"},
+        {"a load drops the new document's final line end", LoadedIntoNewDocument, "a", "", "a"},
+        {"a load brings the file's CR LF", LoadedIntoNewDocument, "a\r\nb", "", "a\r\nb"},
+    };
+    TempDir dir;
+    const fs::path loaded = dir.Path / "loaded.asm";
+    const fs::path saved = dir.Path / "saved.asm";
+    for (const auto& c : cases) {
+        TTextEditorFile file;
+        if (c.origin != LoadedFile) {
+            file.UnixLineEnds = true;
+            file.EnsureFinalLineEnd = true;
+        }
+        if (c.origin != NewDocument) {
+            WriteFileBytes(loaded, c.fileBytes);
+            file.LoadFromFile(loaded);
+        }
+        TTextEditor editor;
+        editor.SetFile(&file);
+        editor.PlaceCaret(0, static_cast<int>(file.LineText(0).size()));
+        editor.TypeText(c.typed);
+        file.SaveToFile(saved);
+        EXPECT_EQ(ReadFileBytes(saved), c.saved) << c.what;
     }
 }
 

@@ -1,97 +1,30 @@
 // The main window driven as a user would: menu actions, keys and dialogs on the offscreen
 // platform, checked by the texts it shows and the files it writes.
 
-#include "editor/text_editor.h"
-#include "ui/dock_panes.h"
-#include "ui/editor_widget.h"
-#include "ui/main_window.h"
-#include "workspace/buffer_list.h"
+#include "main_window_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDockWidget>
+#include <QFontInfo>
+#include <QHelpEvent>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
-#include <QTest>
-#include <QTimer>
+#include <QToolTip>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "ui/qt_conversions.h"
 
-namespace corvid {
+#include <cstdlib>
+
+namespace corvid::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    fs::path Dir;
-    std::unique_ptr<TMainWindow> Window;
-
-    void SetUp() override {
-        char name[] = "/tmp/corvid-ui-XXXXXX";
-        Dir = mkdtemp(name);
-        Window = std::make_unique<TMainWindow>();
-        Window->resize(1000, 700);
-        Window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        // Nothing may stay unsaved: answer any close question with No.
-        AnswerNextQuestion(QMessageBox::No);
-        Window.reset();
-        fs::remove_all(Dir);
-    }
-
-    QAction* Action(const QString& text) const {
-        for (QAction* action : Window->findChildren<QAction*>())
-            if (action->text() == text)
-                return action;
-        ADD_FAILURE() << "no action " << text.toStdString();
-        return nullptr;
-    }
-
-    // Clicks the given button of the next message box, once it is shown.
-    static void AnswerNextQuestion(QMessageBox::StandardButton button) {
-        QTimer::singleShot(0, [button] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                    box->button(button)->click();
-                    return;
-                }
-        });
-    }
-
-    fs::path WriteSource(const char* name, const std::string& text) {
-        const fs::path path = Dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    void Type(const QString& text) {
-        Window->Editor().setFocus();
-        QTest::keyClicks(&Window->Editor(), text);
-    }
-};
 
 TEST_F(MainWindowTest, TitleFollowsTheBufferAndItsModifiedState) {
     EXPECT_EQ(Window->windowTitle(), "Corvid [Edit \"Untitled\"]");
@@ -175,35 +108,21 @@ TEST_F(MainWindowTest, EscapeCollapsesAndRestoresTheBottomPanel) {
 // Options > Default writes default.cfg; the next start reads the settings and layout back.
 TEST_F(MainWindowTest, OptionsSavedAsDefaultComeBackAtTheNextStart) {
     Window->Panes().Pane("QuickHelp")->setFloating(true);
-    QTimer::singleShot(0, [] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        auto* tabSize = dialog ? dialog->findChild<QSpinBox*>("TabSize") : nullptr;
-        auto* searchPath = dialog ? dialog->findChild<QLineEdit*>("SearchPath") : nullptr;
-        auto* makeDefault = dialog ? dialog->findChild<QCheckBox*>("Default") : nullptr;
-        auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>("Buttons") : nullptr;
-        if (!tabSize || !searchPath || !makeDefault || !buttons) {
-            ADD_FAILURE() << "the Options dialog lacks a control";
-            if (dialog)
-                static_cast<QDialog*>(dialog)->reject();
-            return;
-        }
+    SaveAsDefault([](QWidget& dialog) {
+        auto* tabSize = dialog.findChild<QSpinBox*>("TabSize");
+        auto* searchPath = dialog.findChild<QLineEdit*>("SearchPath");
+        ASSERT_TRUE(tabSize && searchPath) << "the Options dialog lacks a control";
         tabSize->setValue(7);
         searchPath->setText("/opt/hc11/include");
-        makeDefault->setChecked(true);
-        buttons->button(QDialogButtonBox::Ok)->click();
     });
-    Action("O&ptions...")->trigger();
-    EXPECT_EQ(Window->StatusText(), "Default Config Saved");
-    const fs::path saved = fs::path(getenv("XDG_CONFIG_HOME")) / "corvid" / "default.cfg";
-    ASSERT_TRUE(fs::exists(saved));
-    EXPECT_EQ(ReadFile(saved).substr(0, 4), "CRV ");
+    ASSERT_TRUE(fs::exists(ConfigurationFile()));
+    EXPECT_EQ(ReadFile(ConfigurationFile()).substr(0, 4), "CRV ");
 
     Window = std::make_unique<TMainWindow>();
     EXPECT_EQ(Window->Editor().Engine().Options().TabSize, 7);
     EXPECT_EQ(Window->Options().SearchPath, "/opt/hc11/include");
     EXPECT_TRUE(Window->Panes().Pane("QuickHelp")->isFloating());
     EXPECT_FALSE(Window->Panes().Pane("Messages")->isFloating());
-    fs::remove(saved);
 }
 
 // The print dialog is answered as a person would: the PDF printer, a file name, Print.
@@ -230,36 +149,201 @@ TEST_F(MainWindowTest, PrintingToAPdfFileWritesTheDocument) {
     EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
 }
 
-// Renders the window with an example open, so a person can look at it.
-TEST_F(MainWindowTest, Screenshot) {
-    Window->OpenCommandLine({CORVID_SOURCE_DIR "/examples/blink/blink.asm"});
-    Window->resize(1200, 800);
-    QApplication::processEvents();
-    const QString file = CORVID_BINARY_DIR "/corvid-main-window.png";
-    ASSERT_TRUE(Window->grab().save(file));
-    EXPECT_GT(fs::file_size(file.toStdString()), 10000u);
+// Whether some pixel of the image's rectangle is within a small distance of the colour (the
+// edges of glyphs are blended with the background).
+bool Shows(const QImage& image, const QRect& area, const QColor& colour) {
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) <=
+                24)
+                return true;
+        }
+    return false;
 }
 
-} // namespace
-} // namespace corvid
+int LineOf(const TTextEditorFile& file, std::string_view start) {
+    for (int line = 0; line < file.LineCount(); ++line)
+        if (file.LineText(line).substr(0, start.size()) == start)
+            return line;
+    return -1;
+}
 
-namespace corvid {
-namespace {
+// The window with the example open, a selection and the code marks of an assembly, checked
+// for what a person would see in it, and kept as a picture for people to look at.
+TEST_F(MainWindowTest, TheScreenShowsCommentsSelectionAndCodeMarks) {
+    Window->resize(1200, 800);
+    Open(CORVID_SOURCE_DIR "/examples/blink/blink.asm");
+    TTextEditor& engine = Window->Editor().Engine();
+    const TTextEditorFile& file = engine.File();
+    const int comment = LineOf(file, "; Runs"); // the caret's line has colours of its own
+    const int selected = LineOf(file, "REGS");
+    const int code = LineOf(file, "START");
+    ASSERT_GT(comment, 0);
+    ASSERT_GE(selected, 0);
+    ASSERT_GE(code, 0);
+    Action("&Assemble")->trigger();
+    engine.StartSelection(selected, 0);
+    engine.ExtendSelection(selected + 1, 0);
+    QApplication::processEvents();
 
-class AssembleFromTheIdeTest : public MainWindowTest {
-protected:
-    QString PaneText(const char* name) const {
-        if (auto* list = Window->findChild<QListWidget*>(name)) {
-            QStringList lines;
-            for (int row = 0; row < list->count(); ++row)
-                lines << list->item(row)->text();
-            return lines.join('\n');
+    const QImage editor = Window->Editor().grab().toImage();
+    const TTextEditorMultiFileInfo& language = engine.ActiveLanguage();
+    const QPalette& palette = Window->Editor().palette();
+    const int height = engine.Geometry().LineHeight;
+    const auto row = [&](int line, int fromColumn, int toColumn) {
+        return QRect(engine.ColumnX(fromColumn), engine.RowY(line),
+                     engine.ColumnX(toColumn) - engine.ColumnX(fromColumn), height);
+    };
+    EXPECT_TRUE(
+        Shows(editor, row(comment, 0, 20), ToQColor(language.Colors[ccLineComment].Text, palette)))
+        << "the comment in the comment colour";
+    EXPECT_TRUE(
+        Shows(editor, row(selected, 0, 20), ToQColor(language.Colors[ccSelection].Back, palette)))
+        << "the selected line highlighted";
+    EXPECT_FALSE(Shows(editor, row(selected + 2, 0, 20),
+                       ToQColor(language.Colors[ccSelection].Back, palette)))
+        << "a line outside the selection highlighted";
+    const QRect gutter(0, engine.RowY(code), engine.Geometry().MarginWidth(), height);
+    EXPECT_TRUE(Shows(editor, gutter, ToQColor(SymbolMarkColor, palette)))
+        << "a code mark in the margin of a line with code";
+    EXPECT_FALSE(Shows(editor,
+                       QRect(0, engine.RowY(comment), engine.Geometry().MarginWidth(), height),
+                       ToQColor(SymbolMarkColor, palette)))
+        << "a code mark beside a comment";
+
+    const QString picture = CORVID_BINARY_DIR "/corvid-main-window.png";
+    EXPECT_TRUE(Window->grab().save(picture));
+}
+
+// The captions are the program's own: nothing appended by the platform.
+TEST_F(MainWindowTest, CaptionsAreExactlyTheirOwn) {
+    EXPECT_EQ(Window->windowTitle(), "Corvid [Edit \"Untitled\"]");
+    // A display name set by the program would follow its name; the platform appends it.
+    QCoreApplication::setApplicationName("probe");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "probe");
+    QCoreApplication::setApplicationName("Corvid");
+
+    Type("x");
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            caption = box->windowTitle();
+            box->button(QMessageBox::Cancel)->click();
         }
-        if (auto* text = Window->findChild<QPlainTextEdit*>(name))
-            return text->toPlainText();
-        return "no pane " + QString(name);
+    });
+    Action("&Close")->trigger();
+    EXPECT_EQ(caption, "Close");
+}
+
+// A click on a message shows its line but leaves the keyboard with the list, so that Down
+// goes to the next message; Enter goes to the line and gives the editor the keyboard. The
+// text is never touched on the way.
+TEST_F(MainWindowTest, MessagesAreBrowsedFromTheKeyboardWithoutEditingTheSource) {
+    const std::string source = " ORG $C000\n LDAA LATER\n NOP\n LDAB MISSING\nLATER EQU $10\n";
+    const fs::path file = WriteSource("browse.asm", source);
+    Open(file);
+    Action("&Assemble")->trigger();
+    auto* list = Window->findChild<QListWidget*>("MessageListBox");
+    ASSERT_EQ(list->count(), 2) << PaneText("MessageListBox").toStdString();
+    Window->Panes().ShowPane(Pane("Messages"));
+    QApplication::processEvents();
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(Window->Editor().Engine().CaretLine(), 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(Window->Editor().Engine().CaretLine(), 3) << "the arrowed-to message is shown";
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), &Window->Editor());
+    EXPECT_EQ(Window->Editor().Engine().CaretLine(), 3);
+    EXPECT_EQ(Window->Editor().Engine().File().Text(), source.substr(0, source.size() - 1) + "\n")
+        << "a key meant for the list reached the editor";
+    EXPECT_FALSE(Window->Editor().Engine().File().Modified);
+}
+
+// The tooltip tells about the word under the mouse, wherever the caret is.
+TEST_F(MainWindowTest, TheTooltipIsAboutTheWordUnderTheMouse) {
+    Open(WriteSource("tips.asm", "        LDAB    #1\n        STAA    $10\n"));
+    TEditorWidget& editor = Window->Editor();
+    TTextEditor& engine = editor.Engine();
+    engine.MoveCaret(0, 10);
+    const auto tipAt = [&](int line, int column) {
+        const QPoint point(engine.ColumnX(column) + engine.Geometry().CharWidth / 2,
+                           engine.RowY(line) + engine.Geometry().LineHeight / 2);
+        QHelpEvent help(QEvent::ToolTip, point, editor.mapToGlobal(point));
+        QApplication::sendEvent(&editor, &help);
+        return QToolTip::text();
+    };
+    EXPECT_TRUE(tipAt(1, 9).startsWith("staa: ")) << tipAt(1, 9).toStdString();
+    EXPECT_TRUE(tipAt(0, 8).startsWith("ldab: ")) << tipAt(0, 8).toStdString();
+    EXPECT_EQ(editor.ToolTipAt(1, 2), "") << "over blanks";
+    EXPECT_EQ(editor.ToolTipAt(1, 40), "") << "beyond the text";
+    EXPECT_EQ(editor.ToolTipAt(7, 0), "") << "below the text";
+}
+
+// Text composed by an input method (a dead key, compose, IBus or Fcitx) is typed like keys.
+TEST_F(MainWindowTest, TextFromAnInputMethodIsTyped) {
+    Window->Editor().setFocus();
+    QInputMethodEvent composing("e", {});
+    QApplication::sendEvent(&Window->Editor(), &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(QString::fromUtf8("caf\u00e9"));
+    QApplication::sendEvent(&Window->Editor(), &committed);
+    EXPECT_EQ(Window->Editor().Engine().File().LineText(0), "caf\xE9");
+    EXPECT_TRUE(Window->Editor().Engine().File().Modified);
+    Action("&Undo")->trigger();
+    EXPECT_EQ(Window->Editor().Engine().File().LineText(0), "") << "one step, like one key";
+}
+
+// The editor and the panes that show code share one good fixed-pitch font.
+TEST_F(MainWindowTest, CodeIsShownInOneFixedPitchFont) {
+    const QFontInfo editor(Window->Editor().EditorFont());
+    EXPECT_TRUE(editor.fixedPitch()) << editor.family().toStdString();
+    EXPECT_FALSE(editor.family().contains("Courier")) << editor.family().toStdString();
+    for (const char* pane : {"MessageListBox", "MakeOutputListBox", "HelpTextListBox"}) {
+        auto* widget = Window->findChild<QWidget*>(pane);
+        ASSERT_NE(widget, nullptr) << pane;
+        EXPECT_EQ(QFontInfo(widget->font()).family(), editor.family()) << pane;
     }
-};
+}
+
+// The password of an enciphered file is asked in a window wide enough for its caption, which
+// names the file, with the field labelled.
+TEST_F(MainWindowTest, ThePasswordDialogShowsItsWholeCaptionAndALabel) {
+    const fs::path file = Dir / "a-rather-long-name-for-a-secret-program-file.asm";
+    TTextEditorFile secret;
+    secret.Password = "key";
+    secret.Lines.AddLine(" NOP");
+    secret.SaveToFile(file.string());
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        const QString caption = dialog->windowTitle();
+        EXPECT_EQ(caption, QString::fromStdString("Password for \"" + file.string() + "\""));
+        EXPECT_GE(dialog->width(), dialog->fontMetrics().horizontalAdvance(caption));
+        auto* edit = dialog->findChild<QLineEdit*>("Password");
+        ASSERT_NE(edit, nullptr);
+        bool labelled = false;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            labelled = labelled || label->buddy() == edit;
+        EXPECT_TRUE(labelled);
+        edit->setText("key");
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        checked = true;
+    });
+    Open(file);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Window->Editor().Engine().File().LineText(0), " NOP");
+}
+
+using AssembleFromTheIdeTest = MainWindowTest;
 
 TEST_F(AssembleFromTheIdeTest, AnErrorIsListedSelectedAndShownInTheEditor) {
     const fs::path file = WriteSource("prog.asm", " ORG $C000\n NOP\n    LDAB MISSING\n");
@@ -316,4 +400,4 @@ TEST_F(AssembleFromTheIdeTest, TheBuildScriptsOutputBecomesMessages) {
 }
 
 } // namespace
-} // namespace corvid
+} // namespace corvid::testing

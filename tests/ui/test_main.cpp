@@ -1,8 +1,8 @@
-// The user-interface tests run on the offscreen platform, with a configuration directory of
-// their own so that no user setting reaches them.
+// The user-interface tests run on the offscreen platform, in the program's own application
+// object, with a configuration directory of their own so that no user setting reaches them.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "ui/application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const std::string config = "/tmp/corvid-ui-config-" + std::to_string(getpid());
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    QApplication application(argc, argv);
+    corvid::TApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::filesystem::remove_all(config);

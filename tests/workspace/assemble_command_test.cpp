@@ -131,10 +131,65 @@ TEST_F(AssembleCommandTest, AutoAssembleSkipsTheListingAndRemarksTheMessage) {
     EXPECT_EQ(std::get<0>(Highlights[0]), 1);
 }
 
+// Typing re-assembles the text as it is after the keystroke: the mark follows the message of
+// the new text, and goes when the text has none.
+TEST_F(AssembleCommandTest, AutoAssembleMarksTheMessageOfTheTextAsItIsNow) {
+    OpenAll({WriteFile("auto.asm", " NOP\n NOP\n")});
+    Asm->AutoAssemble = true;
+    int cleared = 0;
+    Asm->ClearHighlight = [&] { ++cleared; };
+    Editor.MoveCaret(1, 4);
+    Editor.TypeText(" X");
+    Asm->EditorMessage(1);
+    ASSERT_FALSE(Highlights.empty());
+    EXPECT_EQ(std::get<0>(Highlights.back()), 1) << "the message of the text just typed";
+    Editor.KeyDown(TEditorKey::Backspace);
+    Editor.KeyDown(TEditorKey::Backspace);
+    Asm->EditorMessage(1);
+    EXPECT_FALSE(Asm->HasMessage);
+    EXPECT_EQ(cleared, 1) << "a clean text takes the mark away";
+}
+
+// A click (or the arrow keys) only shows a message's place: the keyboard stays with the list,
+// so that Down goes to the next message. Enter goes there to work, and the editor takes it.
+TEST_F(AssembleCommandTest, ShowingAMessageLeavesTheKeyboardWithTheList) {
+    OpenAll({WriteFile("a.asm", " NOP\n LDAA MISSING\n"), WriteFile("b.asm", " NOP\n")});
+    Buffers->Select(0);
+    Asm->MakeOutput();
+    Buffers->Select(1);
+    const int focuses = Host.Focuses;
+    ASSERT_TRUE(Messages->Select(0));
+    EXPECT_EQ(TBufferList::ShortName(Buffers->CurrentBuffer()), "a.asm");
+    EXPECT_EQ(Editor.CaretLine(), 1);
+    EXPECT_EQ(Host.Focuses, focuses) << "the editor took the keyboard from the list";
+    ASSERT_TRUE(Messages->Activate(0));
+    EXPECT_GT(Host.Focuses, focuses);
+}
+
+// An untitled buffer has no name to find it by: its messages lead back to it all the same, and
+// say so plainly once it is closed.
+TEST_F(AssembleCommandTest, MessagesOfAnUntitledBufferLeadBackToIt) {
+    Buffers->New();
+    Editor.TypeText(" NOP\r LDAA MISSING\r");
+    Asm->MakeOutput();
+    ASSERT_EQ(Messages->Messages.Count(), 1);
+    Buffers->New();
+    ASSERT_TRUE(Messages->Select(0));
+    EXPECT_EQ(Buffers->CurrentIndex(), 1) << "the untitled buffer that was assembled";
+    EXPECT_EQ(Editor.CaretLine(), 1);
+    EXPECT_EQ(Host.LastStatus(), "(2,8)Error:Undeclared identifier") << "indented by Enter";
+
+    Host.Answers.push_back(TAnswer::No);
+    Buffers->Select(1);
+    Buffers->Close();
+    EXPECT_FALSE(Messages->Select(0));
+    EXPECT_EQ(Host.LastStatus(), "Error:Module Not Open Untitled");
+}
+
 TEST_F(AssembleCommandTest, MessagesLeadToTheirFilesOrSayWhy) {
     const std::string prog = WriteFile("prog.asm", " NOP\n NOP\n");
     OpenAll({prog});
-    auto* message = new TErrorBookmark;
+    auto* message = new TMessageEntry;
     message->SetPosition(2, 1);
     message->Message = "other.asm(2) text";
     message->ModuleName = "other.asm";

@@ -307,7 +307,7 @@ TEST_F(BufferListTest, FileInformationLinesPadShortNames) {
                   std::vector<std::string>{"Untitled" + std::string(24, ' ') + "not on disk"});
         EXPECT_FALSE(information.ReadOnly.Enabled) << "no target on disk";
         EXPECT_FALSE(information.Hidden.Enabled);
-        EXPECT_EQ(information.FileType, TFileType::Dos);
+        EXPECT_EQ(information.FileType, TFileType::Unix) << "a new file is a Linux text file";
     };
     Buffers->FileInformation();
 }

@@ -41,6 +41,7 @@ public:
 
     std::vector<std::string> Statuses;
     std::vector<TQuestion> Questions; // password captions come with an empty text
+    std::vector<TAnswer> Defaults;    // of each Yes/No question, in order
     std::deque<std::optional<std::string>> Passwords;
     std::deque<TAnswer> Answers; // Yes and No also answer the Yes/No questions
     std::deque<std::optional<std::string>> SaveAsNames;
@@ -77,8 +78,9 @@ public:
         Questions.push_back({caption, text});
         return Next(Answers, "Yes/No/Cancel answer", TAnswer::Cancel);
     }
-    bool AskYesNo(const std::string& caption, const std::string& text) override {
+    bool AskYesNo(const std::string& caption, const std::string& text, TAnswer byDefault) override {
         Questions.push_back({caption, text});
+        Defaults.push_back(byDefault);
         if (OnQuestion)
             OnQuestion();
         const TAnswer answer = Next(Answers, "Yes/No answer", TAnswer::No);

@@ -322,7 +322,7 @@ TEST_F(BufferListTest, SavingAnUntitledBufferAsksForItsName) {
     Buffers->Save();
     EXPECT_EQ(Host.SaveAsInitialNames, (std::vector<std::string>{""}));
     EXPECT_EQ(Buffers->CurrentBuffer().FileName, path);
-    EXPECT_EQ(ReadFile(path), "text");
+    EXPECT_EQ(ReadFile(path), "text\n") << "a new file ends its lines as Linux files do";
     EXPECT_FALSE(Buffers->CurrentBuffer().Modified);
     EXPECT_EQ(Host.LastStatuses(2),
               (std::vector<std::string>{"Saved " + Quoted(path), "Saved As " + Quoted(path)}));
@@ -477,11 +477,11 @@ TEST_F(BufferListTest, ACancelledSaveAsFromTheCloseQuestionStopsCloseAll) {
 
 // --- Reloading and the file date check ---------------------------------------------------
 
-TEST_F(BufferListTest, ReloadAsksForEachTarget) {
+// Reloading a buffer with unsaved changes loses them: the question says so, and Enter keeps them.
+TEST_F(BufferListTest, ReloadAsksForEachTargetAndWarnsOfUnsavedChanges) {
     const std::string a = WriteFile("a", "a");
     const std::string b = WriteFile("b", "b");
     OpenAll({a, b});
-    Modify(0);
     Modify(1);
     WriteFile("a", "new a");
     WriteFile("b", "new b");
@@ -489,8 +489,10 @@ TEST_F(BufferListTest, ReloadAsksForEachTarget) {
     Host.Answers = {TAnswer::Yes, TAnswer::No};
     Buffers->Reload();
     EXPECT_EQ(Host.Questions,
-              (std::vector<TScriptedHost::TQuestion>{{"Confirm", "Reload " + Quoted(a) + "?"},
-                                                     {"Confirm", "Reload " + Quoted(b) + "?"}}));
+              (std::vector<TScriptedHost::TQuestion>{
+                  {"Confirm", "Reload " + Quoted(a) + "?"},
+                  {"Confirm", "Reload " + Quoted(b) + "? Unsaved changes will be lost."}}));
+    EXPECT_EQ(Host.Defaults, (std::vector<TAnswer>{TAnswer::Yes, TAnswer::No}));
     EXPECT_EQ(Buffers->Buffer(0).Text(), "new a");
     EXPECT_FALSE(Buffers->Buffer(0).Modified);
     EXPECT_EQ(Buffers->Buffer(0).FileAge, StatDiskFile(a)->Time);
@@ -526,6 +528,15 @@ TEST_F(BufferListTest, TheDateCheckOffersToReloadAChangedFile) {
     EXPECT_TRUE(Buffers->CheckFileDates());
     EXPECT_EQ(Buffers->Buffer(0).Text(), "new a");
     EXPECT_FALSE(Buffers->CheckFileDates()) << "the new time was taken even without a reload";
+
+    Modify(0);
+    MoveModificationTime(a, std::chrono::seconds(5));
+    Host.Answers.push_back(TAnswer::No);
+    EXPECT_TRUE(Buffers->CheckFileDates());
+    EXPECT_EQ(Host.Questions.back().Text,
+              Quoted(a) + " Has Changed, Reload? Unsaved changes will be lost.");
+    EXPECT_EQ(Host.Defaults.back(), TAnswer::No) << "Enter keeps the unsaved changes";
+    EXPECT_EQ(Buffers->Buffer(0).Text(), "changed new a");
 }
 
 TEST_F(BufferListTest, TheDateCheckOffersToTagARemovedFile) {
@@ -566,6 +577,141 @@ TEST_F(BufferListTest, ActivationChecksTheDatesWhenTheOptionsAskForIt) {
     Host.OnQuestion = [&] { Buffers->WindowActivated(); };
     Buffers->WindowActivated();
     EXPECT_EQ(Host.Questions.size(), 1u) << "one question, not one per activation";
+}
+
+// --- What a window sees while buffers go -----------------------------------------------------
+
+// A view as the main window is one: every notification from the editor makes it ask the list
+// for the current buffer, as the window's title does.
+class TTitleView : public TTextEditorView {
+public:
+    explicit TTitleView(const std::unique_ptr<TBufferList>& buffers) : Buffers(buffers) {}
+
+    std::vector<std::string> Titles;
+
+    void OnModifiedChanged() override { Ask(); }
+    void OnCaretMoved() override { Ask(); }
+    void OnLineCountChanged() override { Ask(); }
+
+private:
+    const std::unique_ptr<TBufferList>& Buffers;
+
+    void Ask() {
+        if (Buffers)
+            Titles.push_back(TBufferList::DisplayName(Buffers->CurrentBuffer()));
+    }
+};
+
+// Every way a buffer leaves: the editor moves to the next buffer before the old one goes, so a
+// view asking the list at each notification always finds a current buffer; and destroying the
+// whole list tells the view nothing at all.
+TEST_F(BufferListTest, BuffersLeaveOnlyOnceTheEditorShowsAnother) {
+    const struct {
+        const char* name;
+        std::function<void(TBufferList&)> leave;
+    } cases[] = {
+        {"Close of the only buffer", [](TBufferList& buffers) { buffers.Close(); }},
+        {"Close All", [](TBufferList& buffers) { buffers.CloseAll(); }},
+        {"Close of a marked buffer",
+         [](TBufferList& buffers) {
+             buffers.New();
+             buffers.SetMarked(0, true);
+             buffers.Close();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Buffers = std::make_unique<TBufferList>(Editor, Host, Options);
+        TTitleView view(Buffers);
+        Editor.SetView(&view);
+        OpenAll({WriteFile("a.asm", "a")});
+        Modify(0);
+        Host.Answers.push_back(TAnswer::No);
+        c.leave(*Buffers);
+        EXPECT_EQ(&Editor.File(), &Buffers->CurrentBuffer());
+        view.Titles.clear();
+        Buffers.reset();
+        EXPECT_TRUE(view.Titles.empty()) << "a list being destroyed notified its view";
+        Editor.SetView(nullptr);
+    }
+}
+
+// --- Files that lost bytes when they were opened ----------------------------------------------
+
+TEST_F(BufferListTest, AFileThatLostControlCharactersIsSavedOnlyWhenTheUserAgrees) {
+    const std::string path = WriteFile("binary.asm", std::string(" NOP\0\x01\n RTS\x1B\n", 13));
+    OpenAll({path});
+    EXPECT_EQ(Host.LastStatus(), "Opened " + Quoted(path) + ", 3 control characters removed");
+    const std::string question = Quoted(path) +
+                                 " contained 3 control characters that were removed when it was "
+                                 "opened. Save anyway?";
+
+    Host.Answers.push_back(TAnswer::No);
+    Buffers->Save();
+    ASSERT_EQ(Host.Questions.size(), 1u);
+    EXPECT_EQ(Host.Questions.back(), (TScriptedHost::TQuestion{"Save", question}));
+    EXPECT_EQ(Host.Defaults.back(), TAnswer::No) << "Enter keeps the file as it is";
+    EXPECT_EQ(ReadFile(path), std::string(" NOP\0\x01\n RTS\x1B\n", 13));
+    EXPECT_EQ(Host.LastStatus(), "Save " + Quoted(path) + " Canceled");
+
+    // Declining while closing keeps the buffer open, and stops whoever closes everything.
+    Modify(0, ";");
+    Host.Answers = {TAnswer::Yes, TAnswer::No};
+    EXPECT_FALSE(Buffers->CloseAll());
+    EXPECT_EQ(Buffers->Count(), 1);
+    EXPECT_TRUE(Buffers->CurrentBuffer().Modified);
+
+    Host.Answers.push_back(TAnswer::Yes);
+    Buffers->Save();
+    EXPECT_EQ(ReadFile(path), "; NOP\n RTS\n");
+    const size_t asked = Host.Questions.size();
+    Buffers->Save();
+    EXPECT_EQ(Host.Questions.size(), asked) << "the file on disk now holds what the buffer shows";
+}
+
+TEST_F(BufferListTest, AFileWithoutControlCharactersSavesWithoutAQuestion) {
+    const std::string path = WriteFile("clean.asm", " NOP\r\n\tRTS\r\n");
+    OpenAll({path});
+    EXPECT_EQ(Host.LastStatus(), "Opened " + Quoted(path));
+    Buffers->Save();
+    EXPECT_TRUE(Host.Questions.empty());
+    EXPECT_EQ(ReadFile(path), " NOP\r\n  RTS\r\n");
+}
+
+// --- Line ends --------------------------------------------------------------------------------
+
+// A file begun in Corvid is a Linux text file; a file from disk keeps the form it had.
+TEST_F(BufferListTest, NewFilesEndTheirLinesWithLineFeedsAndOpenedOnesKeepTheirOwn) {
+    const struct {
+        const char* name;
+        const char* onDisk; // nullptr: begun with New
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"new", nullptr, "a\rb", "a\nb\n"},
+        {"new, ended with Enter", nullptr, "a\r", "a\n"},
+        {"missing file named on opening", "", "a\rb", "a\nb\n"},
+        {"CR LF, no final line end", "x\r\ny", ";", ";x\r\ny"},
+        {"LF with a final line end", "x\ny\n", ";", ";x\ny\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Buffers = std::make_unique<TBufferList>(Editor, Host, Options);
+        const std::string path = PathOf("file.asm");
+        fs::remove(path);
+        if (!c.onDisk) {
+            Buffers->New();
+            Host.SaveAsNames.push_back(path);
+        } else if (*c.onDisk) {
+            WriteFile("file.asm", c.onDisk);
+            OpenAll({path});
+        } else {
+            OpenAll({path});
+        }
+        Editor.TypeText(c.typed);
+        Buffers->Save();
+        EXPECT_EQ(ReadFile(path), c.saved);
+    }
 }
 
 } // namespace

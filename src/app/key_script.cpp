@@ -1,0 +1,172 @@
+#include "app/key_script.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace corvid {
+
+namespace {
+
+QString WithoutMnemonic(QString caption) {
+    return caption.remove('&');
+}
+
+QAction* FindAction(const QList<QAction*>& actions, const QString& caption) {
+    for (QAction* action : actions)
+        if (!action->isSeparator() && WithoutMnemonic(action->text()) == caption)
+            return action;
+    return nullptr;
+}
+
+struct TActionWord {
+    const char* Word;
+    TKeyScript::TAction Action;
+    bool TakesArgument;
+};
+
+constexpr TActionWord ActionWords[] = {
+    {"type", TKeyScript::TAction::Type, true},    {"key", TKeyScript::TAction::Key, true},
+    {"menu", TKeyScript::TAction::Menu, true},    {"button", TKeyScript::TAction::Button, true},
+    {"close", TKeyScript::TAction::Close, false},
+};
+
+} // namespace
+
+std::vector<TKeyScript::TStep> TKeyScript::Read(const std::string& fileName) {
+    QFile file(QString::fromLocal8Bit(fileName.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the key script " + fileName);
+    std::vector<TStep> steps;
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        ++lineNumber;
+        QString line = QString::fromUtf8(file.readLine());
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith('#'))
+            continue;
+        const QString word = line.section(' ', 0, 0);
+        const QString argument = line.section(' ', 1);
+        const TActionWord* known = nullptr;
+        for (const TActionWord& candidate : ActionWords)
+            if (word == candidate.Word)
+                known = &candidate;
+        if (!known || known->TakesArgument == argument.isEmpty())
+            throw std::runtime_error(fileName + ":" + std::to_string(lineNumber) +
+                                     ": not a step: " + line.toStdString());
+        steps.push_back({known->Action, argument, lineNumber});
+    }
+    return steps;
+}
+
+TKeyScript::TKeyScript(QMainWindow& window, std::vector<TStep> steps)
+    : QObject(&window), Window(window), Steps(std::move(steps)) {}
+
+void TKeyScript::Start() {
+    QTimer::singleShot(StepIntervalMs, this, &TKeyScript::PlayNext);
+}
+
+void TKeyScript::PlayNext() {
+    if (Next >= Steps.size())
+        return;
+    const TStep step = Steps[Next++];
+    // Scheduled first: a step that opens a modal dialog returns only when the dialog closes,
+    // and the following steps are what closes it.
+    Start();
+    std::fprintf(stderr, "corvid: key script line %d: %s\n", step.Line,
+                 qPrintable(DescribeTarget()));
+    const QString failure = Play(step);
+    if (!failure.isEmpty())
+        Fail(step, failure);
+}
+
+QString TKeyScript::Play(const TStep& step) {
+    switch (step.Action) {
+    case TAction::Type:
+        QTest::keyClicks(KeyTarget(), step.Argument);
+        return {};
+    case TAction::Key: {
+        const QKeySequence keys(step.Argument);
+        if (keys.count() != 1 || keys[0].key() == Qt::Key_unknown)
+            return "not a key: " + step.Argument;
+        QTest::keyClick(KeyTarget(), keys[0].key(), keys[0].keyboardModifiers());
+        return {};
+    }
+    case TAction::Menu:
+        return ChooseMenuItem(step.Argument);
+    case TAction::Button:
+        return ClickButton(step.Argument);
+    case TAction::Close:
+        Window.close();
+        return {};
+    }
+    return {};
+}
+
+QString TKeyScript::ChooseMenuItem(const QString& path) {
+    // A person cannot reach the menu while a dialog holds the window.
+    if (const QWidget* modal = QApplication::activeModalWidget())
+        return "the dialog \"" + modal->windowTitle() + "\" is open";
+    const QStringList captions = path.split('>');
+    QList<QAction*> actions = Window.menuBar()->actions();
+    for (qsizetype index = 0; index < captions.size(); ++index) {
+        const QString caption = captions[index].trimmed();
+        QAction* action = FindAction(actions, caption);
+        if (!action)
+            return "no menu item " + caption;
+        if (!action->isEnabled())
+            return "the menu item " + caption + " is disabled";
+        if (index + 1 == captions.size()) {
+            action->trigger();
+            return {};
+        }
+        if (!action->menu())
+            return caption + " is not a menu";
+        actions = action->menu()->actions();
+    }
+    return "an empty menu path";
+}
+
+QString TKeyScript::ClickButton(const QString& caption) {
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow() ? QApplication::activeWindow() : &Window;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->isVisible() && WithoutMnemonic(button->text()) == caption) {
+            button->click();
+            return {};
+        }
+    return "no button " + caption + " in " + window->windowTitle();
+}
+
+QWidget* TKeyScript::KeyTarget() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal->focusWidget() ? modal->focusWidget() : modal;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    return &Window;
+}
+
+QString TKeyScript::DescribeTarget() const {
+    const QWidget* target = KeyTarget();
+    return QString("keys go to %1 in \"%2\"")
+        .arg(target->metaObject()->className(), target->window()->windowTitle());
+}
+
+void TKeyScript::Fail(const TStep& step, const QString& reason) {
+    std::fprintf(stderr, "corvid: key script line %d: %s\n", step.Line, qPrintable(reason));
+    Steps.clear();
+    QCoreApplication::exit(FailureExitStatus);
+}
+
+} // namespace corvid

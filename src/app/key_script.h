@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QMainWindow;
+class QWidget;
+
+namespace corvid {
+
+// A test hook that plays a user's keys and clicks into the running program, so that a test can
+// drive the real executable from start to exit. The file named by the environment variable
+// CORVID_KEY_SCRIPT holds one step per line, played one every StepIntervalMs once the window is
+// up; a step that opens a dialog does not hold up the next one, which then acts on the dialog.
+//
+//   type TEXT        types the characters of TEXT into the widget that has the focus
+//   key KEYS         presses a key combination once: "Return", "Down", "Ctrl+Z", "Alt+X"
+//   menu A > B       chooses the menu item at that path (captions without '&')
+//   button TEXT      clicks the button or check box captioned TEXT in the active window
+//   close            presses the main window's close button
+//
+// Blank lines and lines starting with '#' are skipped.
+class TKeyScript : public QObject {
+public:
+    // Longer than a button takes to show its press after a key.
+    static constexpr int StepIntervalMs = 150;
+    // The exit status of a program whose script could not be played.
+    static constexpr int FailureExitStatus = 3;
+
+    enum class TAction { Type, Key, Menu, Button, Close };
+    struct TStep {
+        TAction Action;
+        QString Argument;
+        int Line;
+    };
+
+    // The steps of a script file; throws std::runtime_error naming the file and line of the
+    // first step it cannot read.
+    static std::vector<TStep> Read(const std::string& fileName);
+
+    TKeyScript(QMainWindow& window, std::vector<TStep> steps);
+
+    // Plays the steps from the event loop; returns at once.
+    void Start();
+
+private:
+    QMainWindow& Window;
+    std::vector<TStep> Steps;
+    size_t Next = 0;
+
+    void PlayNext();
+    // Empty when the step was played, else why not.
+    QString Play(const TStep& step);
+    QString ChooseMenuItem(const QString& path);
+    QString ClickButton(const QString& caption);
+    // Where keys go: the focus widget of the active modal dialog, else the focus widget.
+    QWidget* KeyTarget() const;
+    // Where keys go, for the trace on standard error.
+    QString DescribeTarget() const;
+    void Fail(const TStep& step, const QString& reason);
+};
+
+} // namespace corvid

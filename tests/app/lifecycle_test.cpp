@@ -1,0 +1,179 @@
+// The real corvid executable, started as a process on the offscreen platform with a home and a
+// configuration directory of its own, played a user's keys and clicks through CORVID_KEY_SCRIPT,
+// and judged by its exit status and the files it leaves.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far more than a run takes; only a program that hangs waits this long.
+constexpr auto RunDeadline = std::chrono::seconds(60);
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct TRun {
+    int ExitStatus = -1; // 128 + the signal for a program that was killed
+    bool TimedOut = false;
+    std::string Errors; // what the program wrote to standard error
+};
+
+std::ostream& operator<<(std::ostream& out, const TRun& run) {
+    return out << "exit status " << run.ExitStatus << (run.TimedOut ? " (timed out)" : "")
+               << ", standard error:\n"
+               << run.Errors;
+}
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    fs::path Dir;
+
+    void SetUp() override {
+        char name[] = "/tmp/corvid-lifecycle-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        Dir = name;
+        fs::create_directories(Dir / "home");
+        fs::create_directories(Dir / "config");
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    fs::path Source(const char* name, const std::string& text) {
+        WriteFile(Dir / name, text);
+        return Dir / name;
+    }
+
+    // Starts corvid on the files with the script's steps, and waits for it to end.
+    TRun Run(const std::vector<fs::path>& files, const std::string& script) {
+        WriteFile(Dir / "keys", script);
+        const fs::path errors = Dir / "stderr";
+        const pid_t child = fork();
+        if (child == 0)
+            Exec(files, errors);
+        TRun run;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + RunDeadline;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                run.TimedOut = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.Errors = ReadFile(errors);
+        return run;
+    }
+
+private:
+    [[noreturn]] void Exec(const std::vector<fs::path>& files, const fs::path& errors) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("HOME", (Dir / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
+        setenv("CORVID_KEY_SCRIPT", (Dir / "keys").c_str(), 1);
+        const int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errorFd, 2);
+        const int nullFd = open("/dev/null", O_RDWR);
+        dup2(nullFd, 0);
+        dup2(nullFd, 1);
+        if (chdir(Dir.c_str()) != 0)
+            _exit(126);
+        std::vector<std::string> arguments{CORVID_PROGRAM, "-NS"};
+        for (const fs::path& file : files)
+            arguments.push_back(file.string());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(CORVID_PROGRAM, argv.data());
+        _exit(127);
+    }
+};
+
+// Each way out of the program: the menu, Alt+X, the close button with each answer to the
+// question about unsaved changes, and closing every buffer first.
+struct TExitCase {
+    const char* Name;
+    const char* Script;
+    const char* Saved; // the file's bytes afterwards
+};
+
+const TExitCase ExitCases[] = {
+    {"typed, saved from the menu, Exit from the menu",
+     "key Ctrl+End\ntype  RTS\nmenu File > Save\nmenu File > Exit\n", " NOP\n RTS"},
+    {"typed, saved from the menu, Alt+X", "key Ctrl+End\ntype  RTS\nmenu File > Save\nkey Alt+X\n",
+     " NOP\n RTS"},
+    {"close button, unsaved changes saved", "key Ctrl+End\ntype  RTS\nclose\nkey Y\n",
+     " NOP\n RTS"},
+    {"close button, unsaved changes dropped", "key Ctrl+End\ntype  RTS\nclose\nkey N\n", " NOP\n"},
+    {"close button canceled, then Exit dropping the changes",
+     "key Ctrl+End\ntype  RTS\nclose\nkey Escape\nmenu File > Exit\nkey N\n", " NOP\n"},
+    {"Close All with unsaved changes saved, then Exit",
+     "type ;\nmenu File > Close All\nkey Y\nmenu File > Exit\n", "; NOP\n"},
+    {"Close of the only buffer, then Exit from the untitled buffer",
+     "menu File > Close\nmenu File > Exit\n", " NOP\n"},
+};
+
+TEST_F(LifecycleTest, EveryWayOutEndsWithStatusZeroAndTheFileAsTheUserLeftIt) {
+    for (const TExitCase& exit : ExitCases) {
+        SCOPED_TRACE(exit.Name);
+        const fs::path file = Source("prog.asm", " NOP\n");
+        const TRun run = Run({file}, exit.Script);
+        EXPECT_EQ(run.ExitStatus, 0) << run;
+        EXPECT_EQ(ReadFile(file), exit.Saved);
+    }
+}
+
+// A file begun in Corvid, named in the Save As dialog, is a Linux text file. Enter indents the
+// new line like the one before.
+TEST_F(LifecycleTest, ANewFileIsSavedUnderTheNameTypedInTheSaveAsDialog) {
+    const fs::path file = Dir / "new.asm";
+    const TRun run = Run({}, "menu File > New\ntype  LDAA #1\nkey Return\ntype RTS\n"
+                             "menu File > Save\ntype " +
+                                 file.string() + "\nkey Return\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_EQ(ReadFile(file), " LDAA #1\n RTS\n");
+}
+
+TEST_F(LifecycleTest, ABrokenKeyScriptIsReportedAndNothingStarts) {
+    const TRun run = Run({}, "press Return\n");
+    EXPECT_EQ(run.ExitStatus, 2) << run;
+    EXPECT_NE(run.Errors.find("keys:1: not a step: press Return"), std::string::npos) << run;
+}
+
+// A setting saved as the default is read at every start from then on: a start after the
+// gutter was switched off must come up and go down like any other.
+TEST_F(LifecycleTest, TheOptionsSavedAsDefaultAreReadAtTheNextStart) {
+    const TRun saving = Run({}, "menu Project > Options...\nbutton Left Margin (Gutter)\n"
+                                "button Default\nbutton OK\nmenu File > Exit\n");
+    ASSERT_EQ(saving.ExitStatus, 0) << saving;
+    ASSERT_TRUE(fs::exists(Dir / "config" / "corvid" / "default.cfg"));
+
+    const fs::path file = Source("short.asm", " ORG $C000\n NOP\n RTS\n");
+    const TRun run = Run({file}, "key Down\ntype ;\nmenu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_EQ(ReadFile(file), " ORG $C000\n; NOP\n RTS\n");
+}
+
+} // namespace

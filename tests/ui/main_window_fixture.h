@@ -1,0 +1,146 @@
+#pragma once
+
+// The main window on the offscreen platform, driven as a user would: menu actions, keys,
+// clicks and dialogs, checked by what it shows and the files it writes.
+
+#include "editor/text_editor.h"
+#include "ui/dock_panes.h"
+#include "ui/editor_widget.h"
+#include "ui/main_window.h"
+#include "workspace/buffer_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace corvid::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    fs::path Dir;
+    std::unique_ptr<TMainWindow> Window;
+
+    void SetUp() override {
+        char name[] = "/tmp/corvid-ui-XXXXXX";
+        Dir = mkdtemp(name);
+        Window = NewWindow();
+    }
+    void TearDown() override {
+        Window.reset();
+        fs::remove_all(Dir);
+        fs::remove(ConfigurationFile());
+    }
+
+    static std::unique_ptr<TMainWindow> NewWindow() {
+        auto window = std::make_unique<TMainWindow>();
+        window->resize(1000, 700);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+
+    static fs::path ConfigurationFile() {
+        return fs::path(getenv("XDG_CONFIG_HOME")) / "corvid" / "default.cfg";
+    }
+
+    QAction* Action(const QString& text) const {
+        for (QAction* action : Window->findChildren<QAction*>())
+            if (action->text() == text)
+                return action;
+        ADD_FAILURE() << "no action " << text.toStdString();
+        return nullptr;
+    }
+
+    // Clicks the given button of the next message box, once it is shown.
+    static void AnswerNextQuestion(QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, [button] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    box->button(button)->click();
+                    return;
+                }
+        });
+    }
+
+    fs::path WriteSource(const char* name, const std::string& text) {
+        const fs::path path = Dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    void Open(const fs::path& file) {
+        Window->OpenCommandLine({QString::fromStdString(file.string())});
+    }
+
+    void Type(const QString& text) {
+        Window->Editor().setFocus();
+        QTest::keyClicks(&Window->Editor(), text);
+    }
+
+    QString PaneText(const char* name) const {
+        if (auto* list = Window->findChild<QListWidget*>(name)) {
+            QStringList lines;
+            for (int row = 0; row < list->count(); ++row)
+                lines << list->item(row)->text();
+            return lines.join('\n');
+        }
+        if (auto* text = Window->findChild<QPlainTextEdit*>(name))
+            return text->toPlainText();
+        return "no pane " + QString(name);
+    }
+
+    QDockWidget* Pane(const char* name) const { return Window->Panes().Pane(name); }
+
+    // Project > Options, with the changes made in the dialog, "Default" ticked and OK clicked:
+    // the settings and the pane layout are written to default.cfg.
+    void SaveAsDefault(const std::function<void(QWidget& dialog)>& change = [](QWidget&) {}) {
+        QTimer::singleShot(0, [change] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* makeDefault = dialog ? dialog->findChild<QCheckBox*>("Default") : nullptr;
+            auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>("Buttons") : nullptr;
+            if (!makeDefault || !buttons) {
+                ADD_FAILURE() << "the Options dialog lacks its Default box or its buttons";
+                if (dialog)
+                    static_cast<QDialog*>(dialog)->reject();
+                return;
+            }
+            change(*dialog);
+            makeDefault->setChecked(true);
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        Action("O&ptions...")->trigger();
+        EXPECT_EQ(Window->StatusText(), "Default Config Saved");
+    }
+
+    // A pane a person can see: shown, and the front tab of its group (the others are moved
+    // out of sight, not hidden).
+    static bool Showing(const QDockWidget* pane) {
+        return pane->isVisible() && !pane->visibleRegion().isEmpty();
+    }
+};
+
+} // namespace corvid::testing
