@@ -6,6 +6,8 @@
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
 
+#include <QScreen>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -52,6 +54,9 @@ int main(int argc, char** argv) {
     window.OpenCommandLine(arguments);
     if (splash)
         splash->StartupComplete();
+    // Where no window manager maximizes the window, it still gets most of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.resize(screen->availableGeometry().size() * 4 / 5);
     window.showMaximized();
     if (script)
         (new corvid::TKeyScript(window, std::move(*script)))->Start();

@@ -377,7 +377,11 @@ void TDockPanes::ResizeHost(std::string_view host, int size) {
         }
     if (!first || size <= 0)
         return;
+    // However large it was stored, a host leaves the editor a third of the window.
     const Qt::Orientation orientation = host == BottomLeftHost ? Qt::Vertical : Qt::Horizontal;
+    const int room = orientation == Qt::Vertical ? Window.height() : Window.width();
+    if (Window.isVisible())
+        size = std::min(size, room * 2 / 3);
     Window.resizeDocks({first}, {size}, orientation);
 }
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -303,9 +304,13 @@ TEST_F(MainWindowTest, TextFromAnInputMethodIsTyped) {
 
 // The editor and the panes that show code share one good fixed-pitch font.
 TEST_F(MainWindowTest, CodeIsShownInOneFixedPitchFont) {
-    const QFontInfo editor(Window->Editor().EditorFont());
-    EXPECT_TRUE(editor.fixedPitch()) << editor.family().toStdString();
-    EXPECT_FALSE(editor.family().contains("Courier")) << editor.family().toStdString();
+    const QFont font = Window->Editor().EditorFont();
+    const QFontInfo editor(font);
+    const QFontMetricsF metrics(font);
+    EXPECT_EQ(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('W'))
+        << editor.family().toStdString();
+    EXPECT_FALSE(editor.family().contains("Courier") || editor.family().contains("Nimbus"))
+        << editor.family().toStdString();
     for (const char* pane : {"MessageListBox", "MakeOutputListBox", "HelpTextListBox"}) {
         auto* widget = Window->findChild<QWidget*>(pane);
         ASSERT_NE(widget, nullptr) << pane;
