@@ -2,6 +2,7 @@
 
 #include "editor/text_editor.h"
 #include "editor/text_editor_file.h"
+#include "foundation/value_scope.h"
 
 namespace corvid {
 
@@ -10,21 +11,6 @@ namespace {
 int Length(const std::string& text) {
     return static_cast<int>(text.size());
 }
-
-// Keeps Recording off for a replay and restores it however the replay ends.
-class TRecordingOff {
-public:
-    explicit TRecordingOff(bool& recording) : Recording(recording), Saved(recording) {
-        Recording = false;
-    }
-    ~TRecordingOff() { Recording = Saved; }
-    TRecordingOff(const TRecordingOff&) = delete;
-    TRecordingOff& operator=(const TRecordingOff&) = delete;
-
-private:
-    bool& Recording;
-    bool Saved;
-};
 
 } // namespace
 
@@ -91,7 +77,7 @@ void TTextEditorUndoBuffer::Clear() {
 void TTextEditorUndoBuffer::Undo() {
     if (!Owner.Editor)
         return;
-    TRecordingOff off(Recording);
+    const TValueScope replaying(Recording, false); // a replay is not recorded again
     bool inGroup = false;
     do {
         if (PositionValue > 0) {
@@ -110,7 +96,7 @@ void TTextEditorUndoBuffer::Undo() {
 void TTextEditorUndoBuffer::Redo() {
     if (!Owner.Editor)
         return;
-    TRecordingOff off(Recording);
+    const TValueScope replaying(Recording, false); // a replay is not recorded again
     bool inGroup = false;
     while (PositionValue < Count()) {
         const TTextEditorUndoRecord& record = Records[static_cast<size_t>(PositionValue)];

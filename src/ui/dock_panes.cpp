@@ -1,5 +1,7 @@
 #include "ui/dock_panes.h"
 
+#include "foundation/value_scope.h"
+
 #include <QAction>
 #include <QDockWidget>
 #include <QEvent>
@@ -41,19 +43,6 @@ Qt::DockWidgetArea AreaOf(std::string_view host) {
         return Qt::TopDockWidgetArea;
     return Qt::BottomDockWidgetArea;
 }
-
-// Raises a flag for as long as the scope lasts; nests.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
-    ~TFlagScope() { Flag = Was; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& Flag;
-    bool Was;
-};
 
 QString NameOf(std::string_view name) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
@@ -264,7 +253,7 @@ void TDockPanes::DockInto(QDockWidget* pane, std::string_view host) {
     if (!entry || HostIndex(host) < 0)
         return;
     QDockWidget* group = FirstIn(host, pane);
-    const TFlagScope placing(Placing);
+    const TValueScope placing(Placing, true);
     pane->setFloating(false);
     if (group)
         Window.tabifyDockWidget(group, pane);
@@ -279,7 +268,7 @@ void TDockPanes::DockInto(QDockWidget* pane, std::string_view host) {
 // ---- the stored layout ----------------------------------------------------------------------
 
 void TDockPanes::Apply(const TDockingLayout& layout) {
-    const TFlagScope placing(Placing);
+    const TValueScope placing(Placing, true);
     TrackingSizes = false;
     for (auto& collapsed : Collapsed)
         collapsed.clear();

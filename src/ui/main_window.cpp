@@ -303,7 +303,11 @@ void TMainWindow::ShowOptions() {
     const TOptionsOutcome outcome = OptionsDialog->Exec(EditorWidget->EditorFont());
     if (!outcome.Accepted)
         return;
+    // Every pane that shows code keeps to the editor's font.
     EditorWidget->SetEditorFont(outcome.Font);
+    MessagePane->setFont(outcome.Font);
+    ListingPane->setFont(outcome.Font);
+    QuickHelpPane->SetCodeFont(outcome.Font);
     if (outcome.SaveDefault)
         Guarded([this] { SaveDefaultConfiguration(); });
 }

@@ -100,6 +100,10 @@ void TQuickHelpPane::Refresh() {
     Lines->clear();
 }
 
+void TQuickHelpPane::SetCodeFont(const QFont& font) {
+    Lines->setFont(font);
+}
+
 void TQuickHelpPane::ShowTopic(int index) {
     Lines->clear();
     if (index < 0 || index >= Help.Topics.Count())

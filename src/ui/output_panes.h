@@ -55,6 +55,8 @@ public:
     TQuickHelpPane(const TQuickHelp& help, QWidget* parent);
 
     void Refresh();
+    // The font of the help text, which shows code.
+    void SetCodeFont(const QFont& font);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -5,6 +5,7 @@
 #include "foundation/encrypted_stream.h"
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
+#include "foundation/value_scope.h"
 #include "workspace/configuration_file.h"
 
 #include <algorithm>
@@ -71,18 +72,6 @@ public:
 
 private:
     TTextEditor& Editor;
-};
-
-// Raises a flag for as long as the scope lasts.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-    ~TFlagScope() { Flag = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& Flag;
 };
 
 } // namespace
@@ -472,7 +461,7 @@ bool TBufferList::AskToReload(const TTextEditorFile& buffer, const std::string& 
 bool TBufferList::CheckFileDates() {
     if (CheckingFileDates)
         return false;
-    const TFlagScope checking(CheckingFileDates);
+    const TValueScope checking(CheckingFileDates, true);
     bool asked = false;
     for (int index = 0; index < Count(); ++index)
         if (CheckFileDate(*Buffers[index]))

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -311,11 +312,32 @@ TEST_F(MainWindowTest, CodeIsShownInOneFixedPitchFont) {
         << editor.family().toStdString();
     EXPECT_FALSE(editor.family().contains("Courier") || editor.family().contains("Nimbus"))
         << editor.family().toStdString();
-    for (const char* pane : {"MessageListBox", "MakeOutputListBox", "HelpTextListBox"}) {
+    const char* panes[] = {"MessageListBox", "MakeOutputListBox", "HelpTextListBox"};
+    for (const char* pane : panes) {
         auto* widget = Window->findChild<QWidget*>(pane);
         ASSERT_NE(widget, nullptr) << pane;
         EXPECT_EQ(QFontInfo(widget->font()).family(), editor.family()) << pane;
     }
+
+    // A font chosen in the Options dialog reaches the panes too.
+    QTimer::singleShot(0, [] {
+        QWidget* options = QApplication::activeModalWidget();
+        ASSERT_NE(options, nullptr);
+        QTimer::singleShot(0, [] {
+            auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(fonts, nullptr);
+            QFont chosen = fonts->currentFont();
+            chosen.setPointSize(15);
+            fonts->setCurrentFont(chosen);
+            fonts->accept();
+        });
+        options->findChild<QPushButton*>("FontButton")->click();
+        options->findChild<QDialogButtonBox*>("Buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    Action("O&ptions...")->trigger();
+    EXPECT_EQ(Window->Editor().EditorFont().pointSize(), 15);
+    for (const char* pane : panes)
+        EXPECT_EQ(Window->findChild<QWidget*>(pane)->font().pointSize(), 15) << pane;
 }
 
 // The password of an enciphered file is asked in a window wide enough for its caption, which
