@@ -42,23 +42,25 @@ void TAssembly::RaiseInvalidData() {
 
 // ---- messages -----------------------------------------------------------------------------
 
+// A message about the end of the input is placed at the last token, which is what it is about.
+const TAsmToken& TAssembly::MessageToken() const {
+    if (Current == &EndToken && Tokens.Count() > 0)
+        return Tokens.Last();
+    return *Current;
+}
+
 void TAssembly::Raise(const std::string& message) {
-    const TAsmToken* token = Current;
-    if (token == &EndToken && Tokens.Count() > 0)
-        token = &Tokens.Last();
+    const TAsmToken& token = MessageToken();
+    ReportSkippedWithin(token);
     Success = false;
-    if (token == &EndToken)
-        throw EAssembleError(message, 0, 0, 0);
-    throw EAssembleError(message, token->Line, token->Column, token->Length);
+    throw EAssembleError(message, token.Line, token.Column, token.Length);
 }
 
 void TAssembly::Report(const std::string& message, int kind) {
     if (PassNumber != 2 || !OnMessage)
         return;
-    if (Current == &EndToken)
-        OnMessage(message, kind, 0, 0, 0);
-    else
-        OnMessage(message, kind, Current->Line, Current->Column, Current->Length);
+    const TAsmToken& token = MessageToken();
+    OnMessage(message, kind, token.Line, token.Column, token.Length);
 }
 
 // ---- passes and statements ----------------------------------------------------------------
@@ -68,8 +70,37 @@ void TAssembly::RunPasses() {
     Pass(2);
 }
 
+namespace {
+
+bool Before(const TAsmToken& first, const TAsmToken& second) {
+    return first.Line < second.Line || (first.Line == second.Line && first.Column < second.Column);
+}
+
+} // namespace
+
+// In compatibility mode a character that no token starts with is skipped. Skipped within a
+// statement it changes what the statement means (2*(3+4) is read as 2*3+4), so it is reported
+// at its place; elsewhere it changes nothing, and after a complete statement it is part of the
+// comment that ends the line.
+void TAssembly::ReportSkippedWithin(const TAsmToken& last) {
+    const std::vector<TAsmToken>& skipped = Tokens.SkippedCharacters();
+    for (; NextSkipped < skipped.size() && Before(skipped[NextSkipped], last); ++NextSkipped) {
+        const TAsmToken& character = skipped[NextSkipped];
+        if (PassNumber == 2 && OnMessage && Before(StatementFirst, character))
+            OnMessage("Warning:Skipped character \"" + std::string(character.Text()) + "\"",
+                      AsmWarning, character.Line, character.Column, character.Length);
+    }
+}
+
+void TAssembly::PassOverSkippedOnLine(int line) {
+    const std::vector<TAsmToken>& skipped = Tokens.SkippedCharacters();
+    while (NextSkipped < skipped.size() && skipped[NextSkipped].Line <= line)
+        ++NextSkipped;
+}
+
 void TAssembly::Pass(int passNumber) {
     PassNumber = passNumber;
+    NextSkipped = 0;
     Tokens.Restart();
     PC = 0;
     AddressKnown = true;
@@ -79,6 +110,7 @@ void TAssembly::Pass(int passNumber) {
     Expect();
     do {
         StatementStart = PC;
+        StatementFirst = *Current;
         if (!Statement())
             return;
     } while (!PastTheEnd());
@@ -117,6 +149,8 @@ void TAssembly::EndOfStatement() {
         return;
     }
     const int line = Current->Line;
+    ReportSkippedWithin(*Current);
+    PassOverSkippedOnLine(line);
     while (Next() && Current->Line <= line) {
     }
 }

@@ -39,12 +39,14 @@ private:
     const TAsmToken EndToken{0, tkEnd, 0, 0, 0, ""};
     const TAsmToken* Current = &EndToken;
     int Index = 0;
+    size_t NextSkipped = 0; // the first skipped character not yet reported or passed over
 
     // Pass state.
     int PassNumber = 1;
     int PC = 0;
     bool AddressKnown = true;
     int StatementStart = 0;
+    TAsmToken StatementFirst{0, tkEnd, 0, 0, 0, ""}; // the first token of the statement
     TAsmLabel* CurrentLabel = nullptr;
     int LabelsDefined = 0; // in this pass
     bool ForwardReference = false;
@@ -81,10 +83,16 @@ private:
     bool IsReserved(int id) const { return Current->Kind == tkReserved && Current->Id == id; }
 
     // Messages.
+    const TAsmToken& MessageToken() const;
     [[noreturn]] void Raise(const std::string& message);
     [[noreturn]] void RaiseInvalidData();
     void Report(const std::string& message, int kind);
     void Warn(const std::string& message) { Report(message, AsmWarning); }
+    // Reports the skipped characters between the first token of the statement and its last
+    // token; those before the statement change nothing and pass silently.
+    void ReportSkippedWithin(const TAsmToken& last);
+    // The rest of a line after a complete statement is a comment, skipped characters and all.
+    void PassOverSkippedOnLine(int line);
 
     // The statement loop.
     void Pass(int passNumber);
@@ -127,6 +135,8 @@ private:
     void DirectOrExtended(uint16_t opDirect, uint16_t opExtended, int value, bool forced);
     void Mask();
     void BranchTarget();
+    bool CommaBeforeIndexRegister();
+    void SkipOptionalSymbol(int symbol);
 
     // Output.
     void EmitOpcode(uint16_t opcode);

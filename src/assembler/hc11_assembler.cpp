@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvid {
 
@@ -24,6 +26,15 @@ void WriteS19File(const std::string& fileName, const TS19Records& records) {
     TSafeFileWriter writer(fileName, S19BufferSize, TDurability::Regenerable);
     records.WriteTo(writer.Stream());
     writer.Commit();
+}
+
+// Only a plain file is removed: a device or FIFO given as the output stays.
+void RemoveStaleOutput(const std::string& fileName, const TAsmMessageEvent& onMessage) {
+    struct stat status;
+    if (::lstat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    if (::unlink(fileName.c_str()) == 0 && onMessage)
+        onMessage("Hint:No code, " + fileName + " removed", AsmHint, 0, 0, 0);
 }
 
 } // namespace
@@ -103,6 +114,19 @@ void THC11Assembler::ClearLabels() {
 
 bool THC11Assembler::Assemble(TEditorFileParser& parser, const std::string& outputFileName,
                               const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo) {
+    bool written = false;
+    const auto writeFile = [&](const TS19Records& records) {
+        WriteS19File(outputFileName, records);
+        written = true;
+    };
+    const bool succeeded = Assemble(parser, writeFile, onMessage, onInfo);
+    if (!written)
+        RemoveStaleOutput(outputFileName, onMessage);
+    return succeeded;
+}
+
+bool THC11Assembler::Assemble(TEditorFileParser& parser, const TS19Sink& output,
+                              const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo) {
     CORVID_ASSERT(parser.Source != nullptr, "THC11Assembler.Assemble No Source");
     TAsmTokenStream tokens(*parser.Source, CompatibilityMode);
     TAssembly assembly(*this, tokens, onMessage, onInfo);
@@ -123,7 +147,7 @@ bool THC11Assembler::Assemble(TEditorFileParser& parser, const std::string& outp
                 onMessage(std::string("EVIL:Internal Assembler Error \"") + failure.what() + "\"",
                           AsmWarning, 0, 0, 0);
         }
-        WriteS19File(outputFileName, assembly.Records);
+        output(assembly.Records);
     }
 
     if (onInfo)

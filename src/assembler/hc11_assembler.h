@@ -15,6 +15,7 @@
 namespace corvid {
 
 class TEditorFileParser;
+class TS19Records;
 
 // One name defined by the source: a label (an address) or an EQU name (a value).
 struct TAsmLabel {
@@ -50,6 +51,8 @@ struct TAsmInfoData {
 using TAsmMessageEvent =
     std::function<void(const std::string& message, int kind, int line, int column, int length)>;
 using TAsmInfoEvent = std::function<void(int kind, int line, const TAsmInfoData& data)>;
+// Takes the records of an assembly once the passes are over.
+using TS19Sink = std::function<void(const TS19Records& records)>;
 
 // The first error of an assembly; it never leaves the assembler.
 class EAssembleError : public Error {
@@ -82,8 +85,14 @@ public:
     // replacing an old one only once the new one is complete. The source is scanned with the
     // assembly scanner, which gives the tokens of the assembly recognisers. Returns true when
     // no error was raised; warnings and hints leave it true, an internal failure makes it
-    // false. A file that cannot be written raises out of here.
+    // false. A file that cannot be written raises out of here. A source without a single token
+    // writes no file, and an S19 file left under that name by an earlier assembly is removed,
+    // with a hint, so that no board is loaded with an old program by mistake.
     bool Assemble(TEditorFileParser& parser, const std::string& outputFileName,
+                  const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo);
+    // The same, handing the records to output instead of writing a file; a source without a
+    // single token hands none.
+    bool Assemble(TEditorFileParser& parser, const TS19Sink& output,
                   const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo);
 
     // The label with this name, case-insensitively; none when undefined.

@@ -152,6 +152,9 @@ void TAssembly::EncodeEXY(const TInsEXY& ins) {
     EmitWord(value);
 }
 
+// Bit operations: address, mask and, for the branches, target, separated by blanks. Motorola's
+// own form separates them with commas and marks the mask with '#' (BRCLR 0,X,#$01,LOOP); it is
+// read in compatibility mode, where a comma after the address leads to X or Y or to the mask.
 void TAssembly::EncodeDXY(const TInsDXY& ins, bool withBranch) {
     Expect();
     if (IsSymbol(AsmSymbolComma)) {
@@ -159,7 +162,8 @@ void TAssembly::EncodeDXY(const TInsDXY& ins, bool withBranch) {
     } else {
         Back();
         const int value = ResolvedExpr();
-        if (!IndexedAfterValue(value, ins.OpIndexedX, ins.OpIndexedY)) {
+        const bool maskFollows = Assembler.CompatibilityMode && !CommaBeforeIndexRegister();
+        if (maskFollows || !IndexedAfterValue(value, ins.OpIndexedX, ins.OpIndexedY)) {
             if (!FitsByte(value))
                 Warn("Warning:Direct addressing overflow/underflow");
             EmitOpcode(ins.OpDirect);
@@ -167,12 +171,34 @@ void TAssembly::EncodeDXY(const TInsDXY& ins, bool withBranch) {
         }
     }
     Mask();
-    if (withBranch)
-        BranchTarget();
+    if (!withBranch)
+        return;
+    if (Assembler.CompatibilityMode)
+        SkipOptionalSymbol(AsmSymbolComma);
+    BranchTarget();
 }
 
 void TAssembly::Mask() {
+    if (Assembler.CompatibilityMode) {
+        SkipOptionalSymbol(AsmSymbolComma);
+        SkipOptionalSymbol(AsmSymbolHash);
+    }
     EmitByte(ResolvedExpr());
+}
+
+// Looks ahead without moving: the next tokens are a comma and X or Y.
+bool TAssembly::CommaBeforeIndexRegister() {
+    const TAsmToken* comma = Tokens.At(Index);
+    const TAsmToken* registerName = Tokens.At(Index + 1);
+    return comma && registerName && comma->Kind == tkSymbol && comma->Id == AsmSymbolComma &&
+           registerName->Kind == tkReserved &&
+           (registerName->Id == AsmRegisterX || registerName->Id == AsmRegisterY);
+}
+
+void TAssembly::SkipOptionalSymbol(int symbol) {
+    Expect();
+    if (!IsSymbol(symbol))
+        Back();
 }
 
 void TAssembly::BranchTarget() {

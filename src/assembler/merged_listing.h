@@ -8,6 +8,10 @@ namespace corvid {
 
 class TTextEditorFile;
 
+// What becomes of code bytes that do not fit the 30-character column: cut off, as the IDE's
+// output pane shows them, or continued on the lines below, as a listing file keeps them.
+enum class TCodeColumn { Cut, Continued };
+
 // Merges the assembler's listing with the source: every source line appears once, with the
 // address and code bytes of its statement in a 30-character column at its left. This is the
 // text of the IDE's output pane and of corvid-asm's listing file.
@@ -16,7 +20,8 @@ public:
     using LineSink = std::function<void(const std::string& line)>;
 
     // The document must stay unchanged while a listing is merged.
-    TMergedListing(const TTextEditorFile& source, LineSink addLine);
+    TMergedListing(const TTextEditorFile& source, LineSink addLine,
+                   TCodeColumn codeColumn = TCodeColumn::Cut);
 
     // The first line of an output: "Make Output for "<name>"" ("Untitled" without a name).
     void Begin(std::string_view fileName);
@@ -28,9 +33,11 @@ public:
 private:
     const TTextEditorFile& Source;
     LineSink AddLine;
+    TCodeColumn CodeColumn;
     int ListedLines = 0;
 
     void AddSourceLinesBefore(int line);
+    void AddContinuedCode(std::string_view text, const std::string& sourceText);
 };
 
 } // namespace corvid

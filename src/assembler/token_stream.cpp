@@ -71,6 +71,7 @@ void TAsmTokenStream::Restart() {
         Scanner.Restart();
         KeptCount = 0;
         TokensOnLine.clear();
+        Skipped.clear();
     }
     Produced = 0;
     AtEnd = false;
@@ -92,10 +93,30 @@ const TAsmToken* TAsmTokenStream::ReadUpTo(int index) {
 size_t TAsmTokenStream::Read(std::span<TAsmToken> tokens) {
     if (Mode == TMode::Replaying)
         return Replay(tokens);
-    const size_t scanned = Scanner.Next(tokens);
-    if (Mode == TMode::Keeping && !Keep(tokens.first(scanned)))
+    size_t filled = 0;
+    while (filled < tokens.size()) {
+        const std::span<TAsmToken> free = tokens.subspan(filled);
+        const size_t scanned = Scanner.Next(free);
+        filled += SetAsideSkipped(free.first(scanned));
+        if (scanned < free.size())
+            break; // the end of the input
+    }
+    if (Mode == TMode::Keeping && !Keep(tokens.first(filled)))
         StopKeeping();
-    return scanned;
+    return filled;
+}
+
+// Skipped characters are no tokens of a statement: they go to their own list, and the tokens
+// after them close up. Returns the tokens left.
+size_t TAsmTokenStream::SetAsideSkipped(std::span<TAsmToken> tokens) {
+    size_t kept = 0;
+    for (const TAsmToken& token : tokens) {
+        if (token.Kind == tkSkipped)
+            Skipped.push_back(token);
+        else
+            tokens[kept++] = token;
+    }
+    return kept;
 }
 
 bool TAsmTokenStream::Keep(std::span<const TAsmToken> tokens) {

@@ -36,7 +36,7 @@ enum TTextEditorSelectionMode { smStream = 0, smBlock = 1 };
 // The editor's settings. Editing options first, then the display options; each with its
 // default.
 struct TTextEditorOptions {
-    bool Modifiable = true; // false: typing, Delete and paste do nothing
+    bool Modifiable = true; // false: no editing command changes the text
     bool AutoCopyCutPaste = true;
     bool PersistentBlocks = true;
     bool OverwriteBlocks = false;

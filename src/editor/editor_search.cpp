@@ -34,24 +34,31 @@ unsigned SearchOptions(unsigned options, bool backwards) {
     return search;
 }
 
+constexpr char WildcardEscape = '/';
+
 // The pattern that finds, in reversed text, what the pattern finds in the text. A wildcard
-// escape stays in front of the character it escapes, and the line anchors change ends.
+// escape stays in front of the character it escapes, and the line anchors change ends. An
+// escape that ends the pattern stands for itself; reversed it comes first, where it would
+// escape what follows, so it is written escaped.
 std::string ReversedPattern(std::string_view pattern, bool wildcards) {
     if (!wildcards)
         return std::string(pattern.rbegin(), pattern.rend());
     std::vector<std::string_view> pieces;
     for (size_t index = 0; index < pattern.size(); ++index) {
-        const size_t length = pattern[index] == '/' && index + 1 < pattern.size() ? 2 : 1;
+        const size_t length =
+            pattern[index] == WildcardEscape && index + 1 < pattern.size() ? 2 : 1;
         pieces.push_back(pattern.substr(index, length));
         index += length - 1;
     }
     std::string reversed;
-    reversed.reserve(pattern.size());
+    reversed.reserve(pattern.size() + 1);
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
         if (*piece == "^")
             reversed += '$';
         else if (*piece == "$")
             reversed += '^';
+        else if (*piece == std::string_view(&WildcardEscape, 1))
+            reversed += {WildcardEscape, WildcardEscape};
         else
             reversed += *piece;
     }

@@ -3,6 +3,8 @@
 #include "editor/editor_file_parser.h"
 #include "foundation/case_fold.h"
 
+#include <algorithm>
+
 namespace corvid {
 
 namespace {
@@ -11,21 +13,15 @@ int CompareWords(TTextEditorReservedWord* a, TTextEditorReservedWord* b) {
     return CompareText(a->Text, b->Text);
 }
 
-// Orders the text at position against a word, upper-cased character by character. A text
-// that holds the whole word but goes on with a word character counts as the greater one.
-int CompareAt(std::string_view text, size_t position, std::string_view word,
-              const TCharSet& wordCharacters) {
-    for (size_t index = 0; index < word.size(); ++index) {
-        if (position + index >= text.size())
-            return -1;
-        const auto a = static_cast<unsigned char>(UpCase(text[position + index]));
-        const auto b = static_cast<unsigned char>(UpCase(word[index]));
-        if (a != b)
-            return a < b ? -1 : 1;
+// The order of the sorted words, between a word and a text in either place.
+struct TWordOrder {
+    bool operator()(const TTextEditorReservedWord* word, std::string_view text) const {
+        return CompareText(word->Text, text) < 0;
     }
-    const size_t after = position + word.size();
-    return after < text.size() && wordCharacters.Contains(text[after]) ? 1 : 0;
-}
+    bool operator()(std::string_view text, const TTextEditorReservedWord* word) const {
+        return CompareText(text, word->Text) < 0;
+    }
+};
 
 TCharSet NumberCharacterDefaults() {
     TCharSet set = TCharSet::Digits();
@@ -74,6 +70,7 @@ void TTextEditorReservedWordList::FillBuckets() const {
         if (bucket.First < 0)
             bucket.First = index;
         ++bucket.Count;
+        bucket.Longest = std::max(bucket.Longest, text.size());
     }
     IndexValid = true;
 }
@@ -83,6 +80,10 @@ const TTextEditorReservedWordList::TBucket& TTextEditorReservedWordList::Bucket(
     return Buckets[static_cast<unsigned char>(UpCase(first))];
 }
 
+// Every stretch from the position to a character that is not a word character (or to the end
+// of the text) is a candidate whole word; the longest one that is a word wins. Comparing whole
+// candidates, not the text running on beyond them, keeps the search in the order the words
+// were sorted in, whatever character follows a word.
 const TTextEditorReservedWord* TTextEditorReservedWordList::Match(std::string_view text,
                                                                   size_t position,
                                                                   const TCharSet& wordCharacters,
@@ -90,22 +91,27 @@ const TTextEditorReservedWord* TTextEditorReservedWordList::Match(std::string_vi
     if (position >= text.size())
         return nullptr;
     const TBucket& bucket = Bucket(text[position]);
-    int lo = bucket.First;
-    int hi = bucket.First + bucket.Count;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        const TTextEditorReservedWord* word = Sorted[static_cast<size_t>(mid)];
-        const int order = CompareAt(text, position, word->Text, wordCharacters);
-        if (order > 0) {
-            if (mid == lo)
-                return nullptr;
-            lo = mid;
-        } else if (order < 0) {
-            hi = mid;
-        } else {
-            const bool exact = text.substr(position, word->Text.size()) == word->Text;
-            return !caseSensitive || exact ? word : nullptr;
-        }
+    const size_t last = std::min(text.size(), position + bucket.Longest);
+    const TTextEditorReservedWord* found = nullptr;
+    for (size_t end = position + 1; end <= last; ++end) {
+        if (end < text.size() && wordCharacters.Contains(text[end]))
+            continue;
+        const std::string_view candidate = text.substr(position, end - position);
+        if (const TTextEditorReservedWord* word = Find(bucket, candidate, caseSensitive))
+            found = word;
+    }
+    return found;
+}
+
+// Words equal but for letter case sit side by side in the sorted order.
+const TTextEditorReservedWord* TTextEditorReservedWordList::Find(const TBucket& bucket,
+                                                                 std::string_view candidate,
+                                                                 bool caseSensitive) const {
+    const auto first = Sorted.begin() + bucket.First;
+    const auto [from, to] = std::equal_range(first, first + bucket.Count, candidate, TWordOrder{});
+    for (auto word = from; word != to; ++word) {
+        if (!caseSensitive || (*word)->Text == candidate)
+            return *word;
     }
     return nullptr;
 }

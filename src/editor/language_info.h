@@ -59,14 +59,15 @@ public:
     struct TBucket {
         int First = -1;
         int Count = 0;
+        size_t Longest = 0; // characters of its longest word
     };
 
     // Sorts the list and fills the buckets.
     void BuildIndex();
     const TBucket& Bucket(char first) const;
 
-    // The word that starts at position of text and is not followed by a word character; with
-    // caseSensitive it must also match letter for letter.
+    // The longest word that starts at position of text and is not followed by a word character;
+    // with caseSensitive it must also match letter for letter.
     const TTextEditorReservedWord* Match(std::string_view text, size_t position,
                                          const TCharSet& wordCharacters, bool caseSensitive) const;
 
@@ -78,6 +79,9 @@ private:
 
     void EnsureIndex() const;
     void FillBuckets() const;
+    // The bucket's word that equals the candidate.
+    const TTextEditorReservedWord* Find(const TBucket& bucket, std::string_view candidate,
+                                        bool caseSensitive) const;
 };
 
 // One language: the colours, the comment and string conventions, the character classes and

@@ -119,13 +119,18 @@ void TLineText::PadTo(size_t length) {
     Length = static_cast<uint32_t>(length);
 }
 
-size_t TLineText::TrimTrailingBlanks() {
-    size_t length = Length;
-    while (length > 0 && static_cast<unsigned char>(Data[length - 1]) <= ' ')
-        --length;
-    const size_t removed = Length - length;
+std::string TLineText::TrimTrailingBlanks() {
+    const size_t length = LengthWithoutTrailingBlanks(View());
+    std::string removed(View().substr(length));
     Truncate(length);
     return removed;
+}
+
+size_t LengthWithoutTrailingBlanks(std::string_view text) {
+    size_t length = text.size();
+    while (length > 0 && static_cast<unsigned char>(text[length - 1]) <= ' ')
+        --length;
+    return length;
 }
 
 } // namespace corvid

@@ -49,8 +49,8 @@ public:
     void Truncate(size_t length);
     // Pads with spaces up to length characters.
     void PadTo(size_t length);
-    // Drops trailing spaces and control characters; returns how many went.
-    size_t TrimTrailingBlanks();
+    // Drops trailing spaces and control characters and returns them.
+    std::string TrimTrailingBlanks();
 
 private:
     const char* Data = "";
@@ -62,6 +62,9 @@ private:
     // Makes the bytes our own with room for at least the given length.
     void Reserve(size_t length);
 };
+
+// The length of the text without its trailing blanks: spaces and control characters.
+size_t LengthWithoutTrailingBlanks(std::string_view text);
 
 inline bool operator==(const TLineText& line, std::string_view text) {
     return line.View() == text;

@@ -3,6 +3,7 @@
 #include "editor/syntax_highlighter.h"
 #include "editor/text_editor_scopes.h"
 #include "editor/undo_buffer.h"
+#include "foundation/value_scope.h"
 
 #include <algorithm>
 
@@ -131,20 +132,26 @@ bool TTextEditor::UndoEnabled() const {
 }
 
 void TTextEditor::Undo() {
-    if (!UndoEnabled())
+    Replay(&TTextEditorUndoBuffer::Undo);
+}
+
+void TTextEditor::Redo() {
+    Replay(&TTextEditorUndoBuffer::Redo);
+}
+
+void TTextEditor::Replay(void (TTextEditorUndoBuffer::*replay)()) {
+    if (!UndoEnabled() || ReadOnly())
         return;
     TUpdateScope update(*this);
     // The replay's change notifications come as one, at the end.
     TUndoGroupScope group(*this);
-    Shown->UndoBuffer()->Undo();
-}
-
-void TTextEditor::Redo() {
-    if (!UndoEnabled())
-        return;
-    TUpdateScope update(*this);
-    TUndoGroupScope group(*this);
-    Shown->UndoBuffer()->Redo();
+    const int lineCount = Shown->LineCount();
+    {
+        const TValueScope replaying(Replaying, true);
+        (Shown->UndoBuffer()->*replay)();
+    }
+    if (Shown->LineCount() != lineCount)
+        View->OnLineCountChanged();
 }
 
 void TTextEditor::BeginUndoBlock() {
@@ -309,7 +316,7 @@ void TTextEditor::SyncScrollBars() {
 bool TTextEditor::SendScrollBars() {
     const TScrollBars bars =
         GeometryValue.FitScrollBars({Shown->LineCount(), TopLine(), LeftColumn(),
-                                     [this](int rows) { return LongestLine(rows); },
+                                     [this](int rows) { return LongestLine(TopLine(), rows); },
                                      OptionsValue.AutoVScrollBar, OptionsValue.AutoHScrollBar});
     if (bars == LastScrollBars)
         return false;
@@ -318,10 +325,10 @@ bool TTextEditor::SendScrollBars() {
     return true;
 }
 
-int TTextEditor::LongestLine(int rows) const {
-    const int end = std::min(TopLine() + rows, Shown->LineCount());
+int TTextEditor::LongestLine(int top, int rows) const {
+    const int end = std::min(top + rows, Shown->LineCount());
     int longest = 0;
-    for (int line = TopLine(); line < end; ++line)
+    for (int line = top; line < end; ++line)
         longest = std::max(longest, LineLength(line));
     return longest;
 }
@@ -338,9 +345,6 @@ void TTextEditor::LinesInserted(int line) {
 
 void TTextEditor::LinesCleared() {
     TUpdateScope update(*this);
-    Shown->SetCaretLine(0);
-    Shown->SetCaretColumn(0);
-    Shown->SetTopLine(0);
     if (Shown->Highlighter)
         Shown->Highlighter->RescanAll(*Shown);
     InvalidateAll();

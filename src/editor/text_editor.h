@@ -9,6 +9,7 @@
 #include "editor/paint_row.h"
 #include "editor/text_editor_file.h"
 #include "editor/text_editor_view.h"
+#include "editor/undo_buffer.h"
 #include "editor/words.h"
 #include "foundation/object_list.h"
 
@@ -204,6 +205,7 @@ private:
     int InvalidFromLine = INT_MAX;
     int UndoGroupDepth = 0;
     bool ChangedInGroup = false;
+    bool Replaying = false; // an undo or redo is replaying records
 
     int CaretHideCount = 0;
     bool FocusedValue = false;
@@ -226,13 +228,25 @@ private:
 
     bool IsLine(int line) const { return line >= 0 && line < Shown->LineCount(); }
     bool IsPlace(int line, int column) const;
-    // The place moved into the document: lines into its range, columns to 0 or more.
+    // The place moved into the document: lines into its range, columns to 0 and up to the
+    // column limit of the line.
     TTextPosition ClampedPlace(int line, int column) const;
+    // The last column of the line a place may have: the end of a long line, and for a shorter
+    // one the column up to which typing may pad it.
+    int ColumnLimit(int line) const;
     int LineLength(int line) const;
     std::string_view LineText(int line) const { return Shown->LineText(line); }
-    void ApplyTrailingBlankRule(TTextEditorLine& line) const;
+    bool ReadOnly() const { return !OptionsValue.Modifiable; }
+    // Returns the blanks the rule took; a replay restores lines as recorded, without the rule.
+    std::string ApplyTrailingBlankRule(TTextEditorLine& line) const;
+    // What one primitive did; several records make one undo step.
+    void Record(std::vector<TTextEditorUndoRecord> records);
+    // Undo or redo, telling the view once when the replay is over.
+    void Replay(void (TTextEditorUndoBuffer::*replay)());
     void KeepViewInDocument();
     void ChangeNotification();
+    // During a replay the view hears of the line count once, at its end.
+    void LineCountChanged();
     void SetModified(bool modified);
     void NotifyHelpers(TTextEditorHelperReason reason, int argument);
     void UpdateFileLoadRules();
@@ -243,8 +257,8 @@ private:
     void SyncScrollBars();
     // False when the bars are as the view last saw them.
     bool SendScrollBars();
-    // The length of the longest line in so many rows from the top line.
-    int LongestLine(int rows) const;
+    // The length of the longest line in so many rows from the top line given.
+    int LongestLine(int top, int rows) const;
 
     void MoveCaretTo(int line, int column, TShiftState shift, TCaretMove move);
     void ScrollToCaretWith(TCaretMove move);

@@ -81,10 +81,14 @@ void TTextEditor::ScrollToCaretWith(TCaretMove move) {
     SetTopLeft(top, left);
 }
 
+// The window scrolls right as far as the longest line it shows needs, or as far as typing may
+// pad a line: far enough for the caret on any of its lines, never into columns past every text.
 void TTextEditor::SetTopLeft(int line, int column) {
-    const TTextPosition place = ClampedPlace(line, column);
-    line = place.Line;
-    column = place.Column;
+    line = std::clamp(line, 0, Shown->LineCount() - 1);
+    column = std::max(column, 0);
+    if (column > MaximumColumn)
+        column = std::min(column,
+                          std::max(MaximumColumn, LongestLine(line, std::max(VisibleRows(), 1))));
     const int oldTop = TopLine();
     if (line == oldTop && column == LeftColumn())
         return;

@@ -11,11 +11,12 @@ namespace corvid {
 
 namespace {
 
-void TrimTrailingBlanks(std::string& text) {
-    size_t length = text.size();
-    while (length > 0 && static_cast<unsigned char>(text[length - 1]) <= ' ')
-        --length;
+// Cuts the trailing blanks off the text and returns them.
+std::string TakeTrailingBlanks(std::string& text) {
+    const size_t length = LengthWithoutTrailingBlanks(text);
+    std::string blanks = text.substr(length);
     text.resize(length);
+    return blanks;
 }
 
 std::string Tail(std::string_view text, int column) {
@@ -27,7 +28,7 @@ std::string Tail(std::string_view text, int column) {
 } // namespace
 
 void TTextEditor::DuplicateLine(int line) {
-    if (!IsLine(line))
+    if (ReadOnly() || !IsLine(line))
         return;
     TUpdateScope update(*this);
     TUndoGroupScope group(*this);
@@ -37,6 +38,8 @@ void TTextEditor::DuplicateLine(int line) {
 }
 
 void TTextEditor::DeleteLine() {
+    if (ReadOnly())
+        return;
     TUpdateScope update(*this);
     const int line = CaretLine();
     JoinLines(line, 0);
@@ -44,12 +47,14 @@ void TTextEditor::DeleteLine() {
 }
 
 void TTextEditor::DeleteToEndOfLine(int line, int column) {
-    if (!IsPlace(line, column) || column >= LineLength(line))
+    if (ReadOnly() || !IsPlace(line, column) || column >= LineLength(line))
         return;
     DeleteText(line, column, LineLength(line) - column);
 }
 
 void TTextEditor::DeleteWord() {
+    if (ReadOnly())
+        return;
     TUpdateScope update(*this);
     const int line = CaretLine();
     const int column = CaretColumn();
@@ -84,7 +89,7 @@ int TTextEditor::LastBlockCommandLine() const {
 }
 
 void TTextEditor::BlockIndent() {
-    if (!HasSelection())
+    if (ReadOnly() || !HasSelection())
         return;
     TUpdateScope update(*this);
     TUndoGroupScope group(*this);
@@ -98,7 +103,7 @@ void TTextEditor::BlockIndent() {
 
 // Only a space goes: an undent never deletes text.
 void TTextEditor::BlockUndent() {
-    if (!HasSelection())
+    if (ReadOnly() || !HasSelection())
         return;
     TUpdateScope update(*this);
     TUndoGroupScope group(*this);
@@ -119,7 +124,7 @@ void TTextEditor::BlockUndent() {
 }
 
 void TTextEditor::DeleteSelection() {
-    if (!HasSelection())
+    if (ReadOnly() || !HasSelection())
         return;
     TUpdateScope update(*this);
     if (SelectionIsBlock())
@@ -171,41 +176,52 @@ void TTextEditor::DeleteStreamSelection() {
 // lines in one step. The text, the undo records, the bookmarks and the line marks come out as
 // if each middle line had been joined away at column 0 from the bottom up, then the start of
 // the last line deleted, then the first line joined at its column: the records are those
-// edits', so undo takes them back one by one as usual.
+// edits', padding and trimmed blanks included, so undo takes them back one by one as usual.
 void TTextEditor::DeleteLineRange(const TDeletedRange& range) {
     const int upper = range.UpperLine;
     const int lower = range.LowerLine;
     const bool rule = OptionsValue.RemoveTrailingBlanks;
     TTextEditorUndoBuffer* undo = Shown->UndoBuffer();
     const bool recording = undo && undo->Recording && undo->Limit >= 1;
+    const auto record = [&](TUndoRecordKind kind, int line, size_t column, std::string text,
+                            size_t padding = 0) {
+        if (recording)
+            undo->Add(
+                {kind, line, static_cast<int>(column), std::move(text), static_cast<int>(padding)});
+    };
+    const auto trim = [&](std::string& text, int line) {
+        if (!rule)
+            return;
+        std::string blanks = TakeTrailingBlanks(text);
+        if (!blanks.empty())
+            record(TUndoRecordKind::DeleteText, line, text.size(), std::move(blanks));
+    };
 
-    if (recording)
-        for (int line = lower - 1; line > upper; --line)
-            undo->AddDeleteLine(std::string(LineText(line)), line, 0);
+    // The first join brings the last line up and trims it; the others only move it.
     std::string last(LineText(lower));
-    if (rule && lower - upper > 1)
-        TrimTrailingBlanks(last);
+    for (int line = lower - 1; line > upper; --line) {
+        record(TUndoRecordKind::DeleteLine, line, 0, std::string(LineText(line)));
+        if (line == lower - 1)
+            trim(last, line);
+    }
     if (range.LowerColumn >= 1) {
         const size_t cut = std::min(static_cast<size_t>(range.LowerColumn), last.size());
-        if (recording)
-            undo->AddDeleteText(last.substr(0, cut), upper + 1, 0);
+        record(TUndoRecordKind::DeleteText, upper + 1, 0, last.substr(0, cut));
         last.erase(0, cut);
-        if (rule)
-            TrimTrailingBlanks(last);
+        trim(last, upper + 1);
     }
     const std::string_view first = LineText(upper);
-    if (recording)
-        undo->AddDeleteLine(Tail(first, range.UpperColumn), upper, range.UpperColumn);
-    std::string joined(
-        first.substr(0, std::min(first.size(), static_cast<size_t>(range.UpperColumn))));
-    joined.resize(static_cast<size_t>(range.UpperColumn), ' ');
+    const size_t column = static_cast<size_t>(range.UpperColumn);
+    record(TUndoRecordKind::DeleteLine, upper, column, Tail(first, range.UpperColumn),
+           column - std::min(column, first.size()));
+    std::string joined(first.substr(0, std::min(first.size(), column)));
+    joined.resize(column, ' ');
     joined += last;
-    if (rule)
-        TrimTrailingBlanks(joined);
+    trim(joined, upper);
 
     TTextEditorLine& target = Shown->Lines.Get(upper);
     target.Text.Assign(joined);
-    target.Set(lfModified);
+    target.MarkEdited();
     Shown->Lines.DeleteRange(upper + 1, lower - upper);
     KeepViewInDocument();
     Shown->Bookmarks.RangeDeleted(range);
@@ -213,10 +229,12 @@ void TTextEditor::DeleteLineRange(const TDeletedRange& range) {
         Shown->Highlighter->LineDeleted(upper, *Shown);
     InvalidateFrom(upper);
     ChangeNotification();
-    View->OnLineCountChanged();
+    LineCountChanged();
 }
 
 void TTextEditor::ReplaceText(int line, int column, std::string_view newText, int oldLength) {
+    if (ReadOnly())
+        return;
     TUpdateScope update(*this);
     TUndoGroupScope group(*this);
     const std::string replacement(newText);

@@ -257,8 +257,12 @@ void TTextEditorLineList::Cleared() {
     placeholder.Flags = lfInvalid | lfPlaceholder;
 }
 
+// The view state belongs to the file, so it moves to the start even while no editor shows it.
 void TTextEditorLineList::Clear() {
     Cleared();
+    Owner.SetTopLine(0);
+    Owner.SetCaretLine(0);
+    Owner.SetCaretColumn(0);
     if (Owner.Editor)
         Owner.Editor->LinesCleared();
 }

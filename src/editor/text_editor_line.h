@@ -46,6 +46,12 @@ public:
     bool Has(TTextEditorLineFlag flag) const { return (Flags & flag) != 0; }
     void Set(TTextEditorLineFlag flag) { Flags |= flag; }
     void Clear(TTextEditorLineFlag flag) { Flags &= static_cast<uint8_t>(~flag); }
+    // An edited line is modified, and text of its own rather than a cleared document's
+    // placeholder that the next added line would replace.
+    void MarkEdited() {
+        Set(lfModified);
+        Clear(lfPlaceholder);
+    }
 
     void AttachData(TTextEditorLineData* data, bool ownsData);
 

@@ -56,7 +56,8 @@ bool TTextEditor::HasSelection() const {
 }
 
 TTextPosition TTextEditor::ClampedPlace(int line, int column) const {
-    return {std::clamp(line, 0, Shown->LineCount() - 1), std::clamp(column, 0, MaximumColumn)};
+    line = std::clamp(line, 0, Shown->LineCount() - 1);
+    return {line, std::clamp(column, 0, ColumnLimit(line))};
 }
 
 void TTextEditor::StartSelection(int line, int column, TShiftState shift) {
@@ -150,7 +151,7 @@ void TTextEditor::AppendToClipboard() {
 }
 
 void TTextEditor::Paste() {
-    if (!OptionsValue.Modifiable)
+    if (ReadOnly())
         return;
     TUpdateScope update(*this);
     DeleteSelectionBeforeTyping();
@@ -187,7 +188,7 @@ void TTextEditor::Paste() {
 }
 
 void TTextEditor::PasteIntoRows() {
-    if (!OptionsValue.Modifiable || !HasSelection())
+    if (ReadOnly() || !HasSelection())
         return;
     const std::vector<TClipboardLine> lines = ClipboardLines(View->ClipboardText());
     if (lines.empty())

@@ -48,7 +48,7 @@ void TTextEditor::KeyDown(TEditorKey key, TShiftState shift) {
 
 // The character handling of a key press.
 void TTextEditor::TypeCharacter(char character) {
-    if (!OptionsValue.Modifiable)
+    if (ReadOnly())
         return;
     TUpdateScope update(*this);
     DeleteSelectionBeforeTyping();
@@ -138,7 +138,7 @@ void TTextEditor::DeleteKey(TShiftState shift) {
         DeleteSelection();
         return;
     }
-    if (!OptionsValue.Modifiable)
+    if (ReadOnly())
         return;
     TUpdateScope update(*this);
     DeleteSelectionBeforeTyping();
@@ -159,7 +159,7 @@ void TTextEditor::InsertKey(TShiftState shift) {
 }
 
 void TTextEditor::TypeText(std::string_view text) {
-    if (!OptionsValue.Modifiable)
+    if (ReadOnly())
         return;
     TUpdateScope update(*this);
     TUndoGroupScope group(*this);
@@ -177,6 +177,8 @@ void TTextEditor::TypeText(std::string_view text) {
 }
 
 int TTextEditor::InsertTab(int line, int column) {
+    if (ReadOnly())
+        return 0;
     const int count =
         std::max(OptionsValue.SmartTabs ? SmartTabWidth(line, column) : OptionsValue.TabSize, 0);
     InsertText(std::string(static_cast<size_t>(count), ' '), line, column);

@@ -14,22 +14,6 @@ int Length(const std::string& text) {
 
 } // namespace
 
-void TTextEditorUndoBuffer::AddInsertLine(int line, int column) {
-    Add({TUndoRecordKind::InsertLine, line, column, {}});
-}
-
-void TTextEditorUndoBuffer::AddDeleteLine(std::string text, int line, int column) {
-    Add({TUndoRecordKind::DeleteLine, line, column, std::move(text)});
-}
-
-void TTextEditorUndoBuffer::AddInsertText(std::string text, int line, int column) {
-    Add({TUndoRecordKind::InsertText, line, column, std::move(text)});
-}
-
-void TTextEditorUndoBuffer::AddDeleteText(std::string text, int line, int column) {
-    Add({TUndoRecordKind::DeleteText, line, column, std::move(text)});
-}
-
 void TTextEditorUndoBuffer::AddBlock() {
     if (CanRecord())
         Append({TUndoRecordKind::Block, 0, 0, {}});
@@ -77,90 +61,101 @@ void TTextEditorUndoBuffer::Clear() {
 void TTextEditorUndoBuffer::Undo() {
     if (!Owner.Editor)
         return;
-    const TValueScope replaying(Recording, false); // a replay is not recorded again
-    bool inGroup = false;
-    do {
-        if (PositionValue > 0) {
-            --PositionValue;
-            const TTextEditorUndoRecord& record = Records[static_cast<size_t>(PositionValue)];
-            if (record.Kind == TUndoRecordKind::Block)
-                inGroup = !inGroup;
-            else
-                Reverse(record);
-        }
-        if (PositionValue == 0)
-            inGroup = false;
-    } while (inGroup);
+    std::optional<TTextPosition> caret;
+    {
+        const TValueScope replaying(Recording, false); // a replay is not recorded again
+        bool inGroup = false;
+        do {
+            if (PositionValue > 0) {
+                --PositionValue;
+                const TTextEditorUndoRecord& record = Records[static_cast<size_t>(PositionValue)];
+                if (record.Kind == TUndoRecordKind::Block)
+                    inGroup = !inGroup;
+                else
+                    caret = Reverse(record);
+            }
+            if (PositionValue == 0)
+                inGroup = false;
+        } while (inGroup);
+    }
+    PlaceCaret(caret);
 }
 
 void TTextEditorUndoBuffer::Redo() {
     if (!Owner.Editor)
         return;
-    const TValueScope replaying(Recording, false); // a replay is not recorded again
-    bool inGroup = false;
-    while (PositionValue < Count()) {
-        const TTextEditorUndoRecord& record = Records[static_cast<size_t>(PositionValue)];
-        if (record.Kind == TUndoRecordKind::Block)
-            inGroup = !inGroup;
-        else
-            Apply(record);
-        ++PositionValue;
-        if (!inGroup)
-            break;
+    std::optional<TTextPosition> caret;
+    {
+        const TValueScope replaying(Recording, false); // a replay is not recorded again
+        bool inGroup = false;
+        while (PositionValue < Count()) {
+            const TTextEditorUndoRecord& record = Records[static_cast<size_t>(PositionValue)];
+            if (record.Kind == TUndoRecordKind::Block)
+                inGroup = !inGroup;
+            else
+                caret = Apply(record);
+            ++PositionValue;
+            if (!inGroup)
+                break;
+        }
     }
+    PlaceCaret(caret);
 }
 
-void TTextEditorUndoBuffer::Reverse(const TTextEditorUndoRecord& record) {
+// The caret goes once, where the last record replayed leaves it: every move tells the view,
+// and a step may replay a record for each of a hundred thousand lines.
+void TTextEditorUndoBuffer::PlaceCaret(const std::optional<TTextPosition>& caret) {
+    if (caret)
+        Owner.Editor->PlaceCaret(caret->Line, caret->Column);
+}
+
+TTextPosition TTextEditorUndoBuffer::Reverse(const TTextEditorUndoRecord& record) {
     TTextEditor& editor = *Owner.Editor;
     const int line = record.Line;
     const int column = record.Column;
     switch (record.Kind) {
     case TUndoRecordKind::InsertLine:
         editor.JoinLines(line, column);
-        editor.PlaceCaret(line, column);
         break;
     case TUndoRecordKind::DeleteLine:
         editor.SplitLine(line, column);
         editor.InsertText(record.Text, line, column);
-        editor.PlaceCaret(line, column + Length(record.Text));
-        break;
+        editor.DeleteText(line, column - record.Padding, record.Padding);
+        return {line, column + Length(record.Text)};
     case TUndoRecordKind::InsertText:
         editor.DeleteText(line, column, Length(record.Text));
-        editor.PlaceCaret(line, column);
+        editor.DeleteText(line, column - record.Padding, record.Padding);
         break;
     case TUndoRecordKind::DeleteText:
         editor.InsertText(record.Text, line, column);
-        editor.PlaceCaret(line, column + Length(record.Text));
-        break;
+        return {line, column + Length(record.Text)};
     case TUndoRecordKind::Block:
         break;
     }
+    return {line, column};
 }
 
-void TTextEditorUndoBuffer::Apply(const TTextEditorUndoRecord& record) {
+TTextPosition TTextEditorUndoBuffer::Apply(const TTextEditorUndoRecord& record) {
     TTextEditor& editor = *Owner.Editor;
     const int line = record.Line;
     const int column = record.Column;
     switch (record.Kind) {
     case TUndoRecordKind::InsertLine:
         editor.SplitLine(line, column);
-        editor.PlaceCaret(line + 1, 0);
-        break;
+        return {line + 1, 0};
     case TUndoRecordKind::DeleteLine:
         editor.JoinLines(line, column);
-        editor.PlaceCaret(line, column);
         break;
     case TUndoRecordKind::InsertText:
         editor.InsertText(record.Text, line, column);
-        editor.PlaceCaret(line, column + Length(record.Text));
-        break;
+        return {line, column + Length(record.Text)};
     case TUndoRecordKind::DeleteText:
         editor.DeleteText(line, column, Length(record.Text));
-        editor.PlaceCaret(line, column);
         break;
     case TUndoRecordKind::Block:
         break;
     }
+    return {line, column};
 }
 
 } // namespace corvid

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "editor/text_position.h"
+
 #include <deque>
+#include <optional>
 #include <string>
 
 namespace corvid {
@@ -21,6 +24,9 @@ struct TTextEditorUndoRecord {
     int Line = 0;
     int Column = 0;
     std::string Text;
+    // The spaces an insertion or a join beyond the end of the line first padded it with, up to
+    // Column; undo takes them out again.
+    int Padding = 0;
 
     friend bool operator==(const TTextEditorUndoRecord&, const TTextEditorUndoRecord&) = default;
 };
@@ -45,10 +51,8 @@ public:
         return Records[static_cast<size_t>(index)];
     }
 
-    void AddInsertLine(int line, int column);
-    void AddDeleteLine(std::string text, int line, int column);
-    void AddInsertText(std::string text, int line, int column);
-    void AddDeleteText(std::string text, int line, int column);
+    // A record of an edit; group markers come from AddBlock and the group brackets.
+    void Add(TTextEditorUndoRecord record);
     void AddBlock();
 
     // Brackets a group. The opening marker is written only when the group records something,
@@ -68,10 +72,11 @@ private:
     bool GroupPending = false;
 
     bool CanRecord() const { return Limit >= 1 && Recording; }
-    void Add(TTextEditorUndoRecord record);
     void Append(TTextEditorUndoRecord record);
-    void Reverse(const TTextEditorUndoRecord& record);
-    void Apply(const TTextEditorUndoRecord& record);
+    // Each replays a record and returns where it leaves the caret.
+    TTextPosition Reverse(const TTextEditorUndoRecord& record);
+    TTextPosition Apply(const TTextEditorUndoRecord& record);
+    void PlaceCaret(const std::optional<TTextPosition>& caret);
 };
 
 } // namespace corvid

@@ -8,8 +8,6 @@ namespace corvid {
 
 namespace {
 
-constexpr std::string_view Magic = "1.crypt00";
-
 // Bytes are enciphered through a buffer of this size instead of one call per byte.
 constexpr size_t TransformBlock = 4096;
 
@@ -50,7 +48,7 @@ void TEncryptedStream::DeriveKey(const Table& table, std::string_view password) 
 
 void TEncryptedStream::InitWrite(std::string_view password) {
     Base = 0;
-    Stream.Write(Magic.data(), Magic.size());
+    Stream.Write(EncryptedStreamMark.data(), EncryptedStreamMark.size());
     const Table table = RandomTable(password);
     Stream.Write(table.data(), table.size());
     DeriveKey(table, password);
@@ -60,10 +58,10 @@ void TEncryptedStream::InitWrite(std::string_view password) {
 
 void TEncryptedStream::InitRead(std::string_view password) {
     Base = 0;
-    char magic[Magic.size()];
+    char magic[EncryptedStreamMark.size()];
     Table table;
     if (Stream.Read(magic, sizeof magic) != sizeof magic ||
-        std::string_view(magic, sizeof magic) != Magic ||
+        std::string_view(magic, sizeof magic) != EncryptedStreamMark ||
         Stream.Read(table.data(), table.size()) != table.size())
         throw TEncryptedStreamException("TEncryptedStream.InitRead Stream is not encrypted");
     DeriveKey(table, password);

@@ -9,6 +9,9 @@
 
 namespace corvid {
 
+// The first bytes of every enciphered stream, by which an enciphered file is told apart.
+inline constexpr std::string_view EncryptedStreamMark = "1.crypt00";
+
 class TEncryptedStreamException : public Error {
 public:
     using Error::Error;

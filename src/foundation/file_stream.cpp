@@ -38,6 +38,8 @@ int OpenFlags(FileMode mode) {
         return O_WRONLY | O_CREAT | O_TRUNC;
     case FileMode::CreateNew:
         return O_WRONLY | O_CREAT | O_EXCL;
+    case FileMode::Overwrite:
+        return O_WRONLY | O_TRUNC;
     }
     return O_RDONLY;
 }
@@ -74,13 +76,20 @@ std::string ReadLink(const std::string& path) {
     }
 }
 
+// The process's own descriptors (/dev/stdout leads to /proc/self/fd/1): their links name no
+// file that could be replaced, only what the descriptor is open on.
+bool IsDescriptorPath(const std::string& path) {
+    return path.starts_with("/proc/");
+}
+
 // Follows symbolic links so that the file they lead to is replaced and the links stay. The
 // final name need not exist yet.
 std::string ResolveLinks(const std::string& name) {
     std::string path = name;
     for (int depth = 0; depth < MaxLinkDepth; ++depth) {
         struct stat status;
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        if (IsDescriptorPath(path) || ::lstat(path.c_str(), &status) != 0 ||
+            !S_ISLNK(status.st_mode))
             return path;
         const std::string link = ReadLink(path);
         path = link.starts_with('/') ? link : DirectoryOf(path) + link;
@@ -345,6 +354,11 @@ TSafeFileWriter::TSafeFileWriter(const std::string& targetName, int bufferSize,
     const bool exists = ::stat(Target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         throw FileError("Cannot create", Target, EISDIR);
+    if ((exists && !S_ISREG(existing.st_mode)) || IsDescriptorPath(Target)) {
+        InPlace = true;
+        Output = std::make_unique<TBufFileStream>(Target, bufferSize, FileMode::Overwrite);
+        return;
+    }
     const std::string directory = DirectoryOf(Target);
     const std::string base = Target.substr(directory.size());
     for (int attempt = 0; !Output; ++attempt) {
@@ -372,13 +386,20 @@ TSafeFileWriter::~TSafeFileWriter() {
 
 void TSafeFileWriter::Discard() noexcept {
     Output.reset();
-    if (!Temporary.empty())
+    if (!Temporary.empty() && !InPlace)
         ::unlink(Temporary.c_str());
     Temporary.clear();
 }
 
 void TSafeFileWriter::Commit() {
     CORVID_ASSERT(Output, "TSafeFileWriter.Commit Nothing To Commit");
+    if (InPlace) {
+        // Devices and pipes keep nothing to sync: what they took is gone to their reader.
+        Output->Flush();
+        Output->File().Close();
+        Output.reset();
+        return;
+    }
     try {
         Output->Flush();
         if (Durability == TDurability::Synced)

@@ -13,6 +13,7 @@ enum class FileMode {
     OpenRead,  // an existing file, for reading
     Create,    // created or truncated, for writing
     CreateNew, // created for writing; fails when the name exists
+    Overwrite, // an existing file or device, written from its start; never created
 };
 
 // A file opened through POSIX calls. Failures raise EInOutError carrying the OS text and
@@ -84,9 +85,14 @@ enum class TDurability {
 
 // Replaces a file atomically: the new content goes to a temporary file in the target's
 // directory, and Commit flushes it (and syncs it, when Synced), gives it the old file's
-// permissions and renames it over the target. A symbolic link stays a link: the file it points to
-// is replaced. Until Commit succeeds the old file is untouched; without Commit (an exception, a
-// failed write, or simply destruction) the temporary file is removed.
+// permissions and owner and renames it over the target. A symbolic link stays a link: the file
+// it points to is replaced. Until Commit succeeds the old file is untouched; without Commit (an
+// exception, a failed write, or simply destruction) the temporary file is removed.
+//
+// Only a regular file, or a name that does not exist yet, is replaced. Anything else (a device
+// such as /dev/null, a FIFO, a terminal, or a descriptor such as /dev/stdout) is written in
+// place, as any program writes to it: replacing it would put a plain file where the system
+// expects a device.
 class TSafeFileWriter {
 public:
     TSafeFileWriter(const std::string& targetName, int bufferSize,
@@ -101,11 +107,13 @@ public:
     // The file that Commit replaces, with symbolic links resolved.
     const std::string& TargetName() const { return Target; }
     const std::string& TemporaryName() const { return Temporary; }
+    bool WritesInPlace() const { return InPlace; }
 
 private:
     std::string Target;
     std::string Temporary;
     TDurability Durability;
+    bool InPlace = false;
     std::unique_ptr<TBufFileStream> Output;
 
     void Discard() noexcept;

@@ -243,7 +243,9 @@ size_t TAsmScanner::Next(std::span<TAsmScannedToken> tokens) {
         }
         // No token starts here.
         cursor = start + 1;
-        if (!CompatibilityMode) {
+        if (CompatibilityMode) {
+            emit(0, tkSkipped, start, cursor);
+        } else {
             Finished = true;
             emit(0, tkBadInput, start, cursor);
         }

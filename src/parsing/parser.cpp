@@ -69,4 +69,12 @@ int TBadInputParserObject::Match(TParser& parser) {
     return count;
 }
 
+int TSkippedCharacterParserObject::Match(TParser& parser) {
+    if (parser.CurrentChar == EndOfInputChar)
+        return 0;
+    AddToken(parser, tkSkipped, 0, parser.Line, parser.Column - 1,
+             std::string(1, CharOf(parser.CurrentChar)));
+    return 1;
+}
+
 } // namespace corvid

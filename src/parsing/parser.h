@@ -16,6 +16,9 @@ inline constexpr int tkNumber = 4;
 inline constexpr int tkString = 5;
 inline constexpr int tkLabel = 6;
 inline constexpr int tkBadInput = 255;
+// A character no token starts with, in compatibility mode: not a token of the statement, but
+// kept so that the assembler can say that it skipped it.
+inline constexpr int tkSkipped = 254;
 inline constexpr int tkEnd = -1;
 
 // Values of TParser::CurrentChar that are not bytes of the text.
@@ -108,6 +111,13 @@ public:
 // Claims any position: reports its character as one tkBadInput token and swallows the rest of
 // the input, so a chain ending with it delivers the tokens up to the first bad character only.
 class TBadInputParserObject : public TParserObject {
+public:
+    int Match(TParser& parser) override;
+};
+
+// Claims any position: reports its character as one tkSkipped token and goes on after it, so a
+// chain ending with it delivers every token and every character that none starts with.
+class TSkippedCharacterParserObject : public TParserObject {
 public:
     int Match(TParser& parser) override;
 };

@@ -356,7 +356,7 @@ void TBufferList::Write(TTextEditorFile& buffer) {
     // permission would not stop: "Read Only" is honoured here.
     if (onDisk && !onDisk->OwnerWritable)
         throw EInOutError(failure + "the file is read-only", EACCES);
-    if (onDisk && Options.CreateBackups)
+    if (onDisk && onDisk->IsRegular && Options.CreateBackups)
         CopyToBackup(buffer.FileName);
     try {
         buffer.SaveToFile(buffer.FileName);

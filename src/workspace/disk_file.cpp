@@ -18,6 +18,7 @@ std::optional<TDiskFile> StatDiskFile(const std::string& name) {
     file.Time = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
     file.OwnerWritable = (status.st_mode & S_IWUSR) != 0;
     file.IsDirectory = S_ISDIR(status.st_mode);
+    file.IsRegular = S_ISREG(status.st_mode);
     return file;
 }
 

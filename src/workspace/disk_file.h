@@ -12,6 +12,7 @@ struct TDiskFile {
     int64_t Time = 0; // modification time in nanoseconds since the epoch
     bool OwnerWritable = true;
     bool IsDirectory = false;
+    bool IsRegular = false; // not a directory, device, FIFO or socket
 };
 
 // None when nothing exists under the name; symbolic links are followed.

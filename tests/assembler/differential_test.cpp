@@ -25,7 +25,7 @@ using testing::TIsaTable;
 using TImage = std::map<int, uint8_t>;
 
 const TIsaTable& Isa() {
-    static const TIsaTable table = testing::ReadIsaTable(CORVID_TEST_DATA_DIR "/hc11_isa.csv");
+    static const TIsaTable table = testing::ReadIsaTable();
     return table;
 }
 
@@ -212,11 +212,22 @@ void ExpectSameImage(const TDualProgram& program, bool compatibilityMode) {
 
 TEST(IsaTable, HoldsEveryRowOfTheInstructionSet) {
     EXPECT_EQ(Isa().Rows.size(), 316u);
-    EXPECT_THROW(testing::ParseIsaTable("h\nLDAA,IMM9,86,2\n"), std::runtime_error);
-    EXPECT_THROW(testing::ParseIsaTable("h\nLDAA,IMM8,8G,2\n"), std::runtime_error);
-    const auto quoted = testing::ParseIsaTable("h\r\nWAI,INH,3E,1,14,\"a, b\"\r\n");
-    ASSERT_EQ(quoted.Rows.size(), 1u);
+    const char* const malformed[] = {
+        "h\nLDAA,IMM9,86,2,2,-,-,-,-,*,*,0,-\n",   "h\nLDAA,IMM8,8G,2,2,-,-,-,-,*,*,0,-\n",
+        "h\nLDAA,IMM8,86,2,two,-,-,-,-,*,*,0,-\n", "h\nLDAA,IMM8,86,2,2,-,-,-,-,*,*,0,?\n",
+        "h\nLDAA,IMM8,86,2,2,-,-,-,-,*,*,0\n",
+    };
+    for (const char* csv : malformed)
+        EXPECT_THROW(testing::ParseIsaTable(csv), std::runtime_error) << csv;
+    const auto quoted =
+        testing::ParseIsaTable("h\r\nWAI,INH,3E,1,14,-,down,-,-,-,-,-,-,\"a, b\"\r\n"
+                               "TEST,INH,00,1,inf,-,-,-,-,-,-,-,-,\n");
+    ASSERT_EQ(quoted.Rows.size(), 2u);
     EXPECT_EQ(quoted.Rows[0].Key(), "WAI INH");
+    EXPECT_EQ(quoted.Rows[0].Cycles, 14);
+    EXPECT_EQ(quoted.Rows[0].Flags, "-d------");
+    EXPECT_EQ(quoted.Rows[0].Notes, "a, b");
+    EXPECT_EQ(quoted.Rows[1].Cycles, -1);
 }
 
 // The operand of a row in its simplest spelling, and the bytes it adds after the opcode. A
@@ -308,6 +319,32 @@ TEST_F(Differential, CoverageProgramGivesTheImageOfGnuAs) {
 // compatibility mode.
 TEST_F(Differential, CoverageProgramGivesTheSameImageInCompatibilityMode) {
     ExpectSameImage(testing::GenerateCoverageProgram(Isa()), true);
+}
+
+// Motorola's comma form of the bit operations, which old sources use, read in compatibility
+// mode: the same bytes as GNU as gives for it.
+TEST_F(Differential, BitOperationsInTheCommaFormGiveTheImageOfGnuAs) {
+    TDualProgram program;
+    program.Corvid = " ORG $2000\n"
+                     "LOOP BSET $20,#$80\n"
+                     " BSET 0,X,#$80\n"
+                     " BCLR 5,Y,#$01\n"
+                     " BCLR $FF,#%1010\n"
+                     " BRCLR 0,X,#$01,LOOP\n"
+                     " BRSET $20,#$40,LOOP\n"
+                     " BRCLR 7,Y,#3,LOOP\n"
+                     " BRSET 0,X $02 LOOP\n";
+    program.Gnu = "\t.mri 0\n\t.section\t.w0,\"ax\"\n\t.mri 1\n"
+                  "LOOP bset *$20,#$80\n"
+                  " bset 0,x,#$80\n"
+                  " bclr 5,y,#$01\n"
+                  " bclr *$FF,#%1010\n"
+                  " brclr 0,x,#$01,LOOP\n"
+                  " brset *$20,#$40,LOOP\n"
+                  " brclr 7,y,#3,LOOP\n"
+                  " brset 0,x,#$02,LOOP\n";
+    program.Sections = {{".w0", 0x2000}};
+    ExpectSameImage(program, true);
 }
 
 // Seeds 12, 19 and 37 give names that m68hc11-ld misplaces unless the generator avoids them.

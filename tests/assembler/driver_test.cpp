@@ -159,6 +159,8 @@ TEST(Driver, StatementsAreTokenDelimitedUnlessCompatible) {
         {" NOP ? NOP", false, "", "Error:Invalid data in file \"?\""},
         {" NOP ? NOP", true, "01", ""},
         {" NOP\n ?\n NOP", true, "0101", ""},
+        {" LDAA #2*(3+4)", true, "860A", "Warning:Skipped character \"(\""},
+        {" LDAA #2*3+4 (as intended)", true, "860A", ""},
         {" EQU 5", false, "", "Warning:EQU with no label"},
         {" ORG $F800\n NOP\n END\n NOP", false, "01", ""},
         {"; only a comment\n* star comment\n/* block */", false, "", ""},

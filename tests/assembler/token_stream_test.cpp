@@ -14,12 +14,21 @@
 namespace corvid {
 namespace {
 
-std::vector<TAsmScannedToken> ScannerTokens(const TTextEditorFile& document, bool compatible) {
+// The scanner's tokens, and apart from them the characters it skipped in compatibility mode,
+// which are no tokens of a statement.
+struct TScanned {
+    std::vector<TAsmScannedToken> Tokens;
+    std::vector<TAsmScannedToken> Skipped;
+};
+
+TScanned ScannerTokens(const TTextEditorFile& document, bool compatible) {
     TAsmScanner scanner(
         document.LineCount(), [&](int index) { return document.LineText(index); }, compatible);
-    std::vector<TAsmScannedToken> tokens;
-    scanner.Scan([&](const TAsmScannedToken& token) { tokens.push_back(token); });
-    return tokens;
+    TScanned scanned;
+    scanner.Scan([&](const TAsmScannedToken& token) {
+        (token.Kind == tkSkipped ? scanned.Skipped : scanned.Tokens).push_back(token);
+    });
+    return scanned;
 }
 
 std::vector<TAsmToken> ReadAll(TAsmTokenStream& stream) {
@@ -50,7 +59,7 @@ TEST(AsmTokenStream, EveryReadGivesTheScannersTokens) {
         {"a program",
          "* header\nSTART LDAA #$1F ; load\n\n  STAA 5,X\nLOOP: BRA LOOP\n FCC 'text',0\n"
          " FDB *+2,@17,%101\n /* a block\n comment */ NOP\n\n\n END"},
-        {"bad input ends the tokens", " NOP\n LDAA ? NOP\n NOP"},
+        {"bad input ends the tokens, or is skipped", " NOP\n LDAA ? NOP\n NOP"},
         {"no tokens at all", "; nothing\n\n* at all"},
         {"a name longer than 255 characters", " NOP\n" + std::string(300, 'A') + " NOP\n NOP"},
         {"a token past column 65535", " NOP\n" + longLine + "NOP\n NOP"},
@@ -68,15 +77,16 @@ TEST(AsmTokenStream, EveryReadGivesTheScannersTokens) {
         for (const bool compatible : {false, true}) {
             TTextEditorFile document;
             document.LoadFromText(c.source);
-            const auto scanned = ScannerTokens(document, compatible);
+            const TScanned scanned = ScannerTokens(document, compatible);
             TAsmTokenStream stream(document, compatible);
-            EXPECT_EQ(stream.Empty(), scanned.empty()) << c.what;
+            EXPECT_EQ(stream.Empty(), scanned.Tokens.empty()) << c.what;
             for (int read = 1; read <= 3; ++read) {
                 stream.Restart();
-                ExpectSameTokens(ReadAll(stream), scanned,
-                                 std::string(c.what) + ", read " + std::to_string(read));
+                const std::string what = std::string(c.what) + ", read " + std::to_string(read);
+                ExpectSameTokens(ReadAll(stream), scanned.Tokens, what);
+                ExpectSameTokens(stream.SkippedCharacters(), scanned.Skipped, what + ", skipped");
                 EXPECT_TRUE(stream.Finished()) << c.what;
-                EXPECT_EQ(stream.Count(), static_cast<int>(scanned.size())) << c.what;
+                EXPECT_EQ(stream.Count(), static_cast<int>(scanned.Tokens.size())) << c.what;
             }
         }
     }
@@ -88,7 +98,7 @@ TEST(AsmTokenStream, AReadThatStopsEarlyIsStartedOver) {
         source += " LDAA #" + std::to_string(index) + "\n";
     TTextEditorFile document;
     document.LoadFromText(source);
-    const auto scanned = ScannerTokens(document, false);
+    const auto scanned = ScannerTokens(document, false).Tokens;
     TAsmTokenStream stream(document, false);
     ASSERT_NE(stream.At(100), nullptr);
     stream.Restart();

@@ -4,8 +4,10 @@
 
 #include "assembler/hc11_assembler.h"
 #include "foundation/case_fold.h"
+#include "isa_table.h"
 #include "parsing/asm_tokens.h"
 #include "simulator/register_map.h"
+#include "workspace/quick_help.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +19,16 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvid {
 namespace {
 
+using testing::TIsaMode;
+using testing::TIsaRow;
+
 const std::string QuickHelpFileName = CORVID_SOURCE_DIR "/data/hc11.qhp";
-const std::string IsaFileName = CORVID_SOURCE_DIR "/tests/assembler/hc11_isa.csv";
 
 std::vector<std::string> ReadLines(const std::string& fileName) {
     std::ifstream file(fileName, std::ios::binary);
@@ -62,105 +67,63 @@ std::string_view AfterFirstWord(std::string_view line) {
     return text == std::string_view::npos ? std::string_view{} : line.substr(text);
 }
 
-// A minimal reader of the quick help format, as the IDE loads it.
-struct TQuickHelpFile {
-    struct TEntry {
-        std::string Word;
-        std::string Text;
-    };
-    struct TTopic {
-        std::string Title;
-        std::vector<std::string> Lines;
-    };
-    std::vector<TEntry> Entries;
-    std::vector<TTopic> Topics;
-    // Lines the loader would drop without a word: unknown directives, text outside a topic.
-    std::vector<std::string> Dropped;
+const TQuickHelpTopic* FindTopic(const TQuickHelp& help, std::string_view titleStart) {
+    for (const TQuickHelpTopic* topic : help.Topics)
+        if (topic->Title.starts_with(titleStart))
+            return topic;
+    return nullptr;
+}
 
-    const TTopic* FindTopic(std::string_view titleStart) const {
-        for (const TTopic& topic : Topics)
-            if (topic.Title.starts_with(titleStart))
-                return &topic;
-        return nullptr;
-    }
-};
-
-TQuickHelpFile ParseQuickHelp(const std::vector<std::string>& lines) {
-    TQuickHelpFile help;
-    TQuickHelpFile::TTopic* topic = nullptr;
+// The lines of the file that the loader keeps nowhere: text outside every topic and directives
+// it does not know.
+std::vector<std::string> DroppedLines(const std::vector<std::string>& lines,
+                                      const TQuickHelp& help) {
+    std::set<std::string> kept;
+    for (const TQuickHelpTopic* topic : help.Topics)
+        kept.insert(topic->Lines.begin(), topic->Lines.end());
+    std::vector<std::string> dropped;
     for (const std::string& line : lines) {
         if (line.empty() || line[0] == ';')
             continue;
-        if (line[0] != ':') {
-            if (topic)
-                topic->Lines.push_back(line);
-            else
-                help.Dropped.push_back(line);
-            continue;
-        }
         const std::string_view directive = FirstWord(line);
-        const std::string_view rest = AfterFirstWord(line);
-        if (directive == ":Title") {
-            topic = &help.Topics.emplace_back(TQuickHelpFile::TTopic{std::string(rest), {}});
-        } else if (directive == ":LineHelp") {
-            help.Entries.push_back(
-                {std::string(FirstWord(rest)), std::string(AfterFirstWord(rest))});
-            topic = nullptr;
-        } else {
-            help.Dropped.push_back(line);
-        }
+        const bool known = directive == ":Title" || directive == ":LineHelp";
+        if (line[0] == ':' ? !known : !kept.contains(line))
+            dropped.push_back(line);
     }
-    return help;
+    return dropped;
 }
 
-// One addressing mode of a mnemonic in hc11_isa.csv, with its condition-code effects.
-struct TIsaRow {
-    std::string Mode;
-    std::vector<std::string> Flags; // S X H I N Z V C: '-', '*', '0', '1' or "down"
-};
-
-constexpr int IsaFlagColumn = 5;
 constexpr std::string_view FlagNames = "SXHINZVC";
 
-std::map<std::string, std::vector<TIsaRow>> ReadIsaTable() {
+// The rows of the instruction-set table by mnemonic, one for each addressing mode.
+std::map<std::string, std::vector<TIsaRow>> IsaRowsByMnemonic() {
     std::map<std::string, std::vector<TIsaRow>> rows;
-    const std::vector<std::string> lines = ReadLines(IsaFileName);
-    for (size_t index = 1; index < lines.size(); ++index) {
-        if (lines[index].empty())
-            continue;
-        // Only the last column may be quoted and hold commas; the ones read here come first.
-        const std::vector<std::string> fields = Split(lines[index], ",");
-        if (fields.size() < IsaFlagColumn + FlagNames.size())
-            throw std::runtime_error("short row in " + IsaFileName + ": " + lines[index]);
-        rows[fields[0]].push_back(
-            {fields[1],
-             {fields.begin() + IsaFlagColumn,
-              fields.begin() + IsaFlagColumn + static_cast<int>(FlagNames.size())}});
-    }
+    for (TIsaRow& row : testing::ReadIsaTable().Rows)
+        rows[row.Mnemonic].push_back(std::move(row));
     return rows;
 }
 
 // How the line help writes each mode of the table, in the order it lists them.
 struct TModeForm {
-    std::string_view IsaMode;
+    TIsaMode IsaMode;
     std::string_view Form;
 };
 
 constexpr TModeForm ModeForms[] = {
-    {"IMM8", "#i"},
-    {"IMM16", "#i"},
-    {"DIR", "d"},
-    {"EXT", "e"},
-    {"INDX", "i,X"},
-    {"INDY", "i,Y"},
-    {"REL", "rel"},
-    {"BIT_DIR", "d m"},
-    {"BIT_INDX", "i,X m"},
-    {"BIT_INDY", "i,Y m"},
-    {"BRBIT_DIR", "d m rel"},
-    {"BRBIT_INDX", "i,X m rel"},
-    {"BRBIT_INDY", "i,Y m rel"},
-    {"INH", "inh"},
+    {TIsaMode::Immediate8, "#i"},
+    {TIsaMode::Immediate16, "#i"},
+    {TIsaMode::Direct, "d"},
+    {TIsaMode::Extended, "e"},
+    {TIsaMode::IndexedX, "i,X"},
+    {TIsaMode::IndexedY, "i,Y"},
+    {TIsaMode::Relative, "rel"},
+    {TIsaMode::BitDirect, "d m"},
+    {TIsaMode::BitIndexedX, "i,X m"},
+    {TIsaMode::BitIndexedY, "i,Y m"},
+    {TIsaMode::BranchDirect, "d m rel"},
+    {TIsaMode::BranchIndexedX, "i,X m rel"},
+    {TIsaMode::BranchIndexedY, "i,Y m rel"},
+    {TIsaMode::Inherent, "inh"},
 };
 
 std::vector<std::string> ExpectedModeForms(const std::vector<TIsaRow>& rows) {
@@ -180,14 +143,14 @@ std::vector<std::string> WrittenModeForms(const std::string& field) {
 std::string ExpectedFlags(const TIsaRow& row) {
     std::string text;
     for (size_t index = 0; index < FlagNames.size(); ++index) {
-        const std::string& effect = row.Flags[index];
-        if (effect == "-")
+        const char effect = row.Flags[index];
+        if (effect == '-')
             continue;
         text += text.empty() ? "" : " ";
         text += FlagNames[index];
-        if (effect == "0" || effect == "1")
-            text += "=" + effect;
-        else if (effect == "down")
+        if (effect == '0' || effect == '1')
+            text += std::string("=") + effect;
+        else if (effect == 'd')
             text += "(clear only)";
     }
     return "CCR: " + (text.empty() ? "-" : text);
@@ -198,10 +161,13 @@ std::string IsaNameOf(const std::string& mnemonic) {
     return mnemonic == "CMPD" ? "CPD" : mnemonic;
 }
 
+// The shipped file as the IDE loads it.
 class QuickHelpFile : public ::testing::Test {
 protected:
+    QuickHelpFile() { Help.LoadFromFile(QuickHelpFileName); }
+
     const std::vector<std::string> Lines = ReadLines(QuickHelpFileName);
-    const TQuickHelpFile Help = ParseQuickHelp(Lines);
+    TQuickHelp Help;
 
     // Upper-cased mnemonic names of the assembler's instruction table.
     static std::set<std::string> AssemblerMnemonics() {
@@ -231,11 +197,11 @@ TEST_F(QuickHelpFile, HasOneEntryForEveryMnemonicAndDirectiveAndNoOther) {
     expected.insert(directives.begin(), directives.end());
 
     std::map<std::string, int> counts;
-    for (const TQuickHelpFile::TEntry& entry : Help.Entries) {
-        ++counts[UpperCase(entry.Word)];
-        EXPECT_FALSE(std::ranges::any_of(entry.Word, [](char c) { return c >= 'A' && c <= 'Z'; }))
-            << entry.Word << " is not in lower case";
-        EXPECT_FALSE(entry.Text.empty()) << entry.Word;
+    for (const TQuickHelpEntry* entry : Help.Entries) {
+        ++counts[UpperCase(entry->Word)];
+        EXPECT_FALSE(std::ranges::any_of(entry->Word, [](char c) { return c >= 'A' && c <= 'Z'; }))
+            << entry->Word << " is not in lower case";
+        EXPECT_FALSE(entry->Text.empty()) << entry->Word;
     }
     for (const std::string& word : expected)
         EXPECT_EQ(counts[word], 1) << word;
@@ -244,20 +210,20 @@ TEST_F(QuickHelpFile, HasOneEntryForEveryMnemonicAndDirectiveAndNoOther) {
 }
 
 TEST_F(QuickHelpFile, InstructionLinesNameTheModesAndFlagsOfTheInstructionSetTable) {
-    const auto isa = ReadIsaTable();
+    const auto isa = IsaRowsByMnemonic();
     const std::set<std::string> mnemonics = AssemblerMnemonics();
-    for (const TQuickHelpFile::TEntry& entry : Help.Entries) {
-        const std::string mnemonic = UpperCase(entry.Word);
+    for (const TQuickHelpEntry* entry : Help.Entries) {
+        const std::string mnemonic = UpperCase(entry->Word);
         if (!mnemonics.contains(mnemonic))
             continue;
         const auto rows = isa.find(IsaNameOf(mnemonic));
-        ASSERT_NE(rows, isa.end()) << mnemonic << " is missing from " << IsaFileName;
-        const std::vector<std::string> fields = Split(entry.Text, " | ");
-        ASSERT_EQ(fields.size(), 3u) << "what it does | modes | flags: " << entry.Text;
+        ASSERT_NE(rows, isa.end()) << mnemonic << " is missing from the instruction-set table";
+        const std::vector<std::string> fields = Split(entry->Text, " | ");
+        ASSERT_EQ(fields.size(), 3u) << "what it does | modes | flags: " << entry->Text;
 
         EXPECT_EQ(WrittenModeForms(fields[1]), ExpectedModeForms(rows->second)) << mnemonic;
         for (const TIsaRow& row : rows->second)
-            EXPECT_EQ(fields[2], ExpectedFlags(row)) << mnemonic << " " << row.Mode;
+            EXPECT_EQ(fields[2], ExpectedFlags(row)) << row.Key();
     }
 }
 
@@ -270,25 +236,25 @@ TEST_F(QuickHelpFile, LinesFitTheStatusLineAndHoldNoTabs) {
 }
 
 TEST_F(QuickHelpFile, EveryTopicHasATitleAndTextAndNoLineIsDropped) {
-    for (const TQuickHelpFile::TTopic& topic : Help.Topics) {
-        EXPECT_FALSE(topic.Title.empty());
-        EXPECT_FALSE(topic.Lines.empty()) << topic.Title;
+    for (const TQuickHelpTopic* topic : Help.Topics) {
+        EXPECT_FALSE(topic->Title.empty());
+        EXPECT_FALSE(topic->Lines.empty()) << topic->Title;
     }
-    EXPECT_EQ(Help.Dropped, std::vector<std::string>{});
+    EXPECT_EQ(DroppedLines(Lines, Help), std::vector<std::string>{});
     const char* const titles[] = {"Addressing modes", "Directives and expressions",
                                   "Register block", "Interrupt vectors", "BUFFALO commands"};
     for (const char* title : titles)
-        EXPECT_NE(Help.FindTopic(title), nullptr) << title;
+        EXPECT_NE(FindTopic(Help, title), nullptr) << title;
 }
 
 // The lookup at the caret stops at the first entry whose whole word matches, so "asla" would
 // find "asl" if "asl" came first.
 TEST_F(QuickHelpFile, AnEntryComesBeforeEveryEntryThatBeginsItsWord) {
     const auto& entries = Help.Entries;
-    for (size_t later = 0; later < entries.size(); ++later)
-        for (size_t earlier = 0; earlier < later; ++earlier) {
-            const std::string& prefix = entries[earlier].Word;
-            const std::string& word = entries[later].Word;
+    for (int later = 0; later < entries.Count(); ++later)
+        for (int earlier = 0; earlier < later; ++earlier) {
+            const std::string& prefix = entries[earlier]->Word;
+            const std::string& word = entries[later]->Word;
             EXPECT_FALSE(prefix.size() < word.size() &&
                          SameText(prefix, std::string_view(word).substr(0, prefix.size())))
                 << word << " comes after " << prefix;
@@ -319,7 +285,7 @@ TEST_F(QuickHelpFile, RegisterBlockGivesEachRegisterItsAddress) {
         {"PPROG", Reg::PPROG},   {"HPRIO", Reg::HPRIO},   {"INIT", Reg::INIT},
         {"TEST1", Reg::TEST1},   {"CONFIG", Reg::CONFIG},
     };
-    const TQuickHelpFile::TTopic* topic = Help.FindTopic("Register block");
+    const TQuickHelpTopic* topic = FindTopic(Help, "Register block");
     ASSERT_NE(topic, nullptr);
     std::map<std::string, std::vector<std::string>> listed; // name -> "$10xx" of its lines
     for (const std::string& line : topic->Lines)

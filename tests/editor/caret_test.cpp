@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace corvid {
 namespace {
 
+using testing::Numbered;
 using testing::TEditorFixture;
-
-std::string Numbered(int count) {
-    std::string text;
-    for (int line = 0; line < count; ++line)
-        text += (line ? "\n" : "") + std::string("line ") + std::to_string(line);
-    return text;
-}
 
 TEST(Caret, MovesAreClampedIntoTheDocument) {
     TEditorFixture f("ab\ncd");
@@ -88,6 +84,53 @@ TEST(Caret, NavigationKeys) {
     f.Editor.KeyDown(TEditorKey::Down);
     EXPECT_EQ(f.Editor.TopLine(), 1);
     EXPECT_EQ(f.Caret(), (TTextPosition{0, 0}));
+}
+
+// Beyond the column up to which the editor pads lines, a longer line is still all reachable,
+// and the window follows the caret there.
+TEST(Caret, ReachesEveryColumnOfALongLine) {
+    constexpr int Length = (1 << 20) + 100;
+    constexpr int Needle = Length - 40;
+    std::string text(Length, 'a');
+    text.replace(Needle, 6, "needle");
+    const struct {
+        const char* what;
+        TTextPosition from;
+        void (*move)(TTextEditor&);
+        TTextPosition to;
+    } cases[] = {
+        {"move", {0, 0}, [](TTextEditor& e) { e.MoveCaret(0, Length - 10); }, {0, Length - 10}},
+        {"end", {0, 0}, [](TTextEditor& e) { e.KeyDown(TEditorKey::End); }, {0, Length}},
+        {"right",
+         {0, Length - 1},
+         [](TTextEditor& e) { e.KeyDown(TEditorKey::Right); },
+         {0, Length}},
+        {"beyond the end stops there",
+         {0, 0},
+         [](TTextEditor& e) { e.MoveCaret(0, Length + 9); },
+         {0, Length}},
+        {"find",
+         {0, 0},
+         [](TTextEditor& e) {
+             const std::optional<TFindResult> found = e.Find("needle", 0, 0, 0);
+             ASSERT_TRUE(found);
+             e.StartSelection(found->Line, found->Column);
+             e.ExtendSelection(found->Line, found->Column + found->Length);
+             e.MoveCaret(found->Line, found->Column + found->Length);
+         },
+         {0, Needle + 6}},
+    };
+    for (const auto& c : cases) {
+        TEditorFixture f(text);
+        f.Editor.MoveCaret(c.from.Line, c.from.Column);
+        c.move(f.Editor);
+        EXPECT_EQ(f.Caret(), c.to) << c.what;
+        EXPECT_LE(f.Editor.LeftColumn(), c.to.Column) << c.what;
+        EXPECT_LT(c.to.Column, f.Editor.LeftColumn() + f.Editor.VisibleColumns()) << c.what;
+    }
+    TEditorFixture f(text);
+    f.Select({0, Needle}, {0, Needle + 6});
+    EXPECT_EQ(f.Editor.SelectedText(), "needle");
 }
 
 TEST(Scrolling, UpAndDownKeepAMarginOfLines) {

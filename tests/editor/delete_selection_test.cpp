@@ -119,13 +119,6 @@ struct TRun {
     }
 };
 
-std::vector<std::string> Trimmed(const TTextEditorFile& file) {
-    std::vector<std::string> lines = testing::LinesOf(file);
-    for (std::string& line : lines)
-        line.erase(line.find_last_not_of(' ') + 1);
-    return lines;
-}
-
 TEST(DeleteSelection, OneStepDeletionEqualsTheLineByLineComposition) {
     std::mt19937 random(20240607);
     int multiLine = 0;
@@ -144,12 +137,13 @@ TEST(DeleteSelection, OneStepDeletionEqualsTheLineByLineComposition) {
         fast.Fixture.Editor.Undo();
         naive.Fixture.Editor.Undo();
         ASSERT_EQ(fast.State(), naive.State()) << "round " << round << " (undone)";
-        // Up to trailing blanks: the rule trims the lines undo touches, and without it the
-        // padding of a join beyond a line's end stays.
+        // Exactly: the records hold the padding and every blank the rule trimmed.
         TTextEditorFile original;
         original.LoadTabSize = 2;
+        original.LoadRemovesTrailingBlanks = false;
         original.LoadFromText(scenario.Text);
-        ASSERT_EQ(Trimmed(fast.Fixture.File), testing::LinesOf(original)) << "round " << round;
+        ASSERT_EQ(testing::LinesOf(fast.Fixture.File), testing::LinesOf(original))
+            << "round " << round;
     }
     EXPECT_GT(multiLine, 1000);
 }

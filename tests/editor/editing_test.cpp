@@ -267,19 +267,47 @@ TEST(Typing, OverwriteBlocksDeletesTheSelectionBeforeAKey) {
     EXPECT_FALSE(f.Editor.HasSelection());
 }
 
-TEST(Typing, AReadOnlyEditorIgnoresTypingDeleteAndPaste) {
-    TEditorFixture f("abc");
-    f.Set([](TTextEditorOptions& o) { o.Modifiable = false; });
-    f.View.Clipboard = "zz";
-    f.Editor.KeyPress('x');
-    f.Editor.KeyDown(TEditorKey::Delete);
-    f.Editor.KeyDown(TEditorKey::Enter);
-    f.Editor.TypeText("y\r");
-    f.Editor.Paste();
-    EXPECT_EQ(f.Lines(), (Lines{"abc"}));
-    f.Select({0, 0}, {0, 3});
-    f.Editor.BlockIndent(); // block commands of the IDE still work
-    EXPECT_EQ(f.Lines(), (Lines{" abc"}));
+TEST(Typing, AReadOnlyEditorIgnoresEveryEditingCommand) {
+    const struct {
+        const char* what;
+        void (*command)(TTextEditor&);
+    } cases[] = {
+        {"typing", [](TTextEditor& e) { e.KeyPress('x'); }},
+        {"delete", [](TTextEditor& e) { e.KeyDown(TEditorKey::Delete); }},
+        {"ctrl delete", [](TTextEditor& e) { e.KeyDown(TEditorKey::Delete, {.Ctrl = true}); }},
+        {"backspace", [](TTextEditor& e) { e.KeyDown(TEditorKey::Backspace); }},
+        {"enter", [](TTextEditor& e) { e.KeyDown(TEditorKey::Enter); }},
+        {"tab", [](TTextEditor& e) { e.KeyDown(TEditorKey::Tab); }},
+        {"shift insert", [](TTextEditor& e) { e.KeyDown(TEditorKey::Insert, {.Shift = true}); }},
+        {"typed text", [](TTextEditor& e) { e.TypeText("y\r"); }},
+        {"paste", [](TTextEditor& e) { e.Paste(); }},
+        {"paste into rows", [](TTextEditor& e) { e.PasteIntoRows(); }},
+        {"insert tab", [](TTextEditor& e) { e.InsertTab(0, 0); }},
+        {"duplicate line", [](TTextEditor& e) { e.DuplicateLine(0); }},
+        {"delete line", [](TTextEditor& e) { e.DeleteLine(); }},
+        {"delete word", [](TTextEditor& e) { e.DeleteWord(); }},
+        {"delete to end of line", [](TTextEditor& e) { e.DeleteToEndOfLine(0, 1); }},
+        {"block indent", [](TTextEditor& e) { e.BlockIndent(); }},
+        {"block undent", [](TTextEditor& e) { e.BlockUndent(); }},
+        {"delete selection", [](TTextEditor& e) { e.DeleteSelection(); }},
+        {"replace", [](TTextEditor& e) { e.ReplaceText(0, 0, "z", 1); }},
+        {"undo", [](TTextEditor& e) { e.Undo(); }},
+        {"redo", [](TTextEditor& e) { e.Redo(); }},
+    };
+    for (const auto& c : cases) {
+        TEditorFixture f(" abc\n def");
+        f.Editor.KeyPress('q');
+        f.Editor.KeyPress('r');
+        f.Editor.Undo(); // something to undo and something to redo
+        f.Select({0, 0}, {1, 2});
+        f.Editor.MoveCaret(0, 1);
+        f.View.Clipboard = "zz";
+        f.Set([](TTextEditorOptions& o) { o.Modifiable = false; });
+        c.command(f.Editor);
+        EXPECT_EQ(f.Lines(), (Lines{"q abc", " def"})) << c.what;
+        EXPECT_EQ(f.Undo().Position(), 1) << c.what;
+        EXPECT_EQ(f.Undo().Count(), 2) << c.what;
+    }
 }
 
 TEST(Typing, TypeTextActsOnControlCharactersAsKeysInOneStep) {

@@ -22,7 +22,7 @@ inline void PrintTo(const TFindResult& found, std::ostream* out) {
 
 inline void PrintTo(const TTextEditorUndoRecord& record, std::ostream* out) {
     *out << "{" << static_cast<int>(record.Kind) << " " << record.Line << "," << record.Column
-         << " \"" << record.Text << "\"}";
+         << " \"" << record.Text << "\" padding " << record.Padding << "}";
 }
 
 } // namespace corvid
@@ -74,6 +74,14 @@ inline std::vector<std::string> LinesOf(const TTextEditorFile& file) {
     for (int index = 0; index < file.LineCount(); ++index)
         lines.emplace_back(file.LineText(index));
     return lines;
+}
+
+// The lines "line 0", "line 1" and so on.
+inline std::string Numbered(int count) {
+    std::string text;
+    for (int line = 0; line < count; ++line)
+        text += (line ? "\n" : "") + std::string("line ") + std::to_string(line);
+    return text;
 }
 
 // An editor showing a file with undo, with a recording view, 8x16 pixel characters and a

@@ -214,6 +214,35 @@ TEST(Colouring, ExtraWordsAreSearchedAfterTheReservedWords) {
     EXPECT_EQ(row.Cell(9).Text, 0x111111u);
 }
 
+// Words share their start with longer words that sort between them and the punctuation after
+// them: the look-up must still find the whole word, in either list.
+TEST(Colouring, AWholeWordIsColouredWhateverPunctuationFollows) {
+    const struct {
+        std::string text;
+        std::string classes;
+    } cases[] = {
+        {"table[i]", "22222313"}, {"table;", "222223"},   {"clr~", "2223"},
+        {"table1;", "2222223"},   {"tables;", "1111113"}, {"clra+clr", "22223222"},
+        {"table", "22222"},       {"clr_", "1111"},       {"tablex]", "2222223"},
+    };
+    const char* words[] = {"table", "table1", "tablex", "clr", "clra", "clrb"};
+    for (const bool extra : {false, true}) {
+        for (const auto& c : cases) {
+            THighlighted f(c.text);
+            TTextEditorReservedWordList symbols;
+            for (const char* word : words) {
+                if (extra)
+                    symbols.Add(
+                        new TTextEditorReservedWord(word, f.Language.Colors[ccReservedWord]));
+                else
+                    f.Language.AddReservedWord(word);
+            }
+            f.Language.ExtraWords = &symbols;
+            EXPECT_EQ(f.Classes(0), c.classes) << c.text << (extra ? " (extra words)" : "");
+        }
+    }
+}
+
 TEST(Colouring, PrioritiesDecideBetweenContributors) {
     THighlighted f("abcdef\nxyz");
     f.Set([](TTextEditorOptions& o) {

@@ -16,8 +16,10 @@ constexpr auto DeleteLine = TUndoRecordKind::DeleteLine;
 constexpr auto InsertText = TUndoRecordKind::InsertText;
 constexpr auto DeleteText = TUndoRecordKind::DeleteText;
 
-// Every primitive: the text it leaves, the record it writes, and that undoing the record gives
-// the text back.
+constexpr auto Block = TUndoRecordKind::Block;
+
+// Every primitive: the text it leaves, the records it writes, padding and trimmed blanks
+// included, and that undoing them gives the text back exactly and redoing them the change.
 TEST(Primitives, ChangeTheTextAndRecordTheirInverse) {
     const struct {
         const char* what;
@@ -35,12 +37,17 @@ TEST(Primitives, ChangeTheTextAndRecordTheirInverse) {
          "ab",
          [](TTextEditor& e) { e.InsertText("x", 0, 5); },
          {"ab   x"},
-         {{InsertText, 0, 5, "x"}}},
-        {"a trailing space is recorded but not kept",
+         {{InsertText, 0, 5, "x", 3}}},
+        {"a trailing space is neither kept nor recorded",
          "abc",
          [](TTextEditor& e) { e.InsertText(" ", 0, 3); },
          {"abc"},
-         {{InsertText, 0, 3, " "}}},
+         {}},
+        {"only what the rule leaves of an insertion at the end is recorded",
+         "abc",
+         [](TTextEditor& e) { e.InsertText("x  ", 0, 4); },
+         {"abc x"},
+         {{InsertText, 0, 4, "x", 1}}},
         {"empty text does nothing",
          "ab",
          [](TTextEditor& e) { e.InsertText("", 0, 1); },
@@ -56,11 +63,11 @@ TEST(Primitives, ChangeTheTextAndRecordTheirInverse) {
          [](TTextEditor& e) { e.DeleteText(0, 2, 10); },
          {"ab"},
          {{DeleteText, 0, 2, "c"}}},
-        {"delete leaving trailing blanks trims them",
+        {"delete leaving trailing blanks trims them in the same record",
          "ab cd",
          [](TTextEditor& e) { e.DeleteText(0, 3, 2); },
          {"ab"},
-         {{DeleteText, 0, 3, "cd"}}},
+         {{DeleteText, 0, 2, " cd"}}},
         {"delete of no characters does nothing",
          "abc",
          [](TTextEditor& e) { e.DeleteText(0, 1, 0); },
@@ -71,16 +78,16 @@ TEST(Primitives, ChangeTheTextAndRecordTheirInverse) {
          [](TTextEditor& e) { e.SplitLine(0, 1); },
          {"a", "bcd"},
          {{InsertLine, 0, 1, ""}}},
-        {"split trims the first line only",
+        {"split trims the first line only, in one step",
          "ab  cd",
          [](TTextEditor& e) { e.SplitLine(0, 4); },
          {"ab", "cd"},
-         {{InsertLine, 0, 4, ""}}},
+         {{Block, 0, 0, ""}, {InsertLine, 0, 4, ""}, {DeleteText, 0, 2, "  "}, {Block, 0, 0, ""}}},
         {"split past the end gives an empty line",
          "ab",
          [](TTextEditor& e) { e.SplitLine(0, 9); },
          {"ab", ""},
-         {{InsertLine, 0, 9, ""}}},
+         {{InsertLine, 0, 2, ""}}},
         {"join",
          "abc\ndef",
          [](TTextEditor& e) { e.JoinLines(0, 1); },
@@ -90,7 +97,12 @@ TEST(Primitives, ChangeTheTextAndRecordTheirInverse) {
          "ab\ncd",
          [](TTextEditor& e) { e.JoinLines(0, 4); },
          {"ab  cd"},
-         {{DeleteLine, 0, 4, ""}}},
+         {{DeleteLine, 0, 4, "", 2}}},
+        {"join trims the joined line",
+         "ab\ncd  ",
+         [](TTextEditor& e) { e.JoinLines(0, 1); },
+         {"acd"},
+         {{Block, 0, 0, ""}, {DeleteLine, 0, 1, "b"}, {DeleteText, 0, 3, "  "}, {Block, 0, 0, ""}}},
         {"join on the last line cuts as a deletion",
          "ab\ncdef",
          [](TTextEditor& e) { e.JoinLines(1, 1); },
@@ -103,14 +115,18 @@ TEST(Primitives, ChangeTheTextAndRecordTheirInverse) {
          {}},
     };
     for (const auto& c : cases) {
-        TEditorFixture f(c.text);
+        TEditorFixture f;
+        f.Set([](TTextEditorOptions& o) { o.RemoveTrailingBlanks = false; });
+        f.File.LoadFromText(c.text);
+        const Lines original = f.Lines();
+        f.Set([](TTextEditorOptions& o) { o.RemoveTrailingBlanks = true; });
         c.edit(f.Editor);
         EXPECT_EQ(f.Lines(), c.lines) << c.what;
         EXPECT_EQ(f.Records(), c.records) << c.what;
         f.Editor.Undo();
-        TTextEditorFile original;
-        original.LoadFromText(c.text);
-        EXPECT_EQ(f.Lines(), testing::LinesOf(original)) << c.what << " (undone)";
+        EXPECT_EQ(f.Lines(), original) << c.what << " (undone)";
+        f.Editor.Redo();
+        EXPECT_EQ(f.Lines(), c.lines) << c.what << " (redone)";
     }
 }
 

@@ -115,6 +115,27 @@ TEST(Find, ForwardsAndBackwardsWithEveryOption) {
     }
 }
 
+// An escape with nothing after it is the character itself, whichever way the search runs.
+TEST(Find, ATrailingEscapeMatchesItselfInBothDirections) {
+    const struct {
+        std::string text;
+        std::string pattern;
+        TFindResult found;
+    } cases[] = {
+        {"ab/ab b", "b/", {0, 1, 2}},
+        {"ab/c", "/", {0, 2, 1}},
+        {"xa-/ a-", "a?/", {0, 1, 3}},
+        {"x/b/ b", "//b/", {0, 1, 3}},
+    };
+    for (const auto& c : cases) {
+        TEditorFixture f(c.text);
+        const int end = static_cast<int>(c.text.size());
+        EXPECT_EQ(f.Editor.Find(c.pattern, 0, 0, foWildcards), c.found) << c.pattern;
+        EXPECT_EQ(f.Editor.Find(c.pattern, 0, end, foWildcards | foBackwards), c.found)
+            << c.pattern << " backwards";
+    }
+}
+
 TEST(Find, SelectedTextOnly) {
     const std::string text = "ab ab ab\nab ab ab\nab ab ab";
     const struct {

@@ -322,6 +322,57 @@ TEST(TextEditorFileLines, AddLineFillsThePlaceholderOfAClearedDocument) {
     EXPECT_TRUE(file.Lines.Get(0).Has(lfPlaceholder));
 }
 
+// Once edited, the single line of a cleared document is text of its own, which a later added
+// line follows instead of replacing.
+TEST(TextEditorFileLines, AnEditEndsThePlaceholder) {
+    const struct {
+        const char* what;
+        void (*edit)(TTextEditor&);
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"typing", [](TTextEditor& e) { e.TypeText("abc"); }, {"abc", "added"}},
+        {"enter and backspace",
+         [](TTextEditor& e) {
+             e.KeyDown(TEditorKey::Enter);
+             e.KeyDown(TEditorKey::Backspace);
+         },
+         {"", "added"}},
+        {"a typed line", [](TTextEditor& e) { e.TypeText("ab\rcd"); }, {"ab", "cd", "added"}},
+    };
+    for (const auto& c : cases) {
+        TTextEditorFile file(TUndoMode::WithUndo);
+        TTextEditor editor;
+        editor.SetFile(&file);
+        file.Lines.Clear();
+        c.edit(editor);
+        EXPECT_FALSE(file.Lines.Get(0).Has(lfPlaceholder)) << c.what;
+        file.Lines.AddLine("added");
+        EXPECT_EQ(LinesOf(file), c.lines) << c.what;
+    }
+}
+
+// Clearing moves the view state into the one line that is left, also while no editor shows the
+// file, so that an editor showing it later starts from a place in the document.
+TEST(TextEditorFileLines, ClearingMovesTheViewToTheStartWhetherShownOrNot) {
+    for (const bool shown : {false, true}) {
+        TTextEditorFile file;
+        TTextEditor editor;
+        file.LoadFromText("a\nbb\nccc\ndddd");
+        if (shown)
+            editor.SetFile(&file);
+        file.SetTopLine(2);
+        file.SetCaretLine(3);
+        file.SetCaretColumn(4);
+        file.Lines.Clear();
+        EXPECT_EQ(file.TopLine(), 0) << shown;
+        EXPECT_EQ(file.CaretLine(), 0) << shown;
+        EXPECT_EQ(file.CaretColumn(), 0) << shown;
+        editor.SetFile(&file);
+        EXPECT_NO_THROW(editor.KeyDown(TEditorKey::End)) << shown;
+        EXPECT_EQ(editor.CaretLine(), 0) << shown;
+    }
+}
+
 TEST(TextEditorFileLines, GetOutsideTheDocumentIsAProgrammingError) {
     TTextEditorFile file;
     try {

@@ -94,6 +94,119 @@ TEST(Undo, ReplayMovesTheCaretAsEachRecordSays) {
     }
 }
 
+// Whatever padding and trailing-blank trimming an edit did to the line, undo gives back the
+// line as it was, byte for byte, and redo the line as the edit left it.
+TEST(Undo, RestoresTheLinesExactly) {
+    const std::string longLine = std::string(510, 'x') + "  "; // a full chunk keeps its blanks
+    const struct {
+        const char* what;
+        std::string text;
+        bool removeTrailingBlanks;
+        void (*prepare)(TEditorFixture&);
+        void (*edit)(TTextEditor&);
+    } cases[] = {
+        {"typing in the virtual space", "abc", false,
+         [](TEditorFixture& f) { f.Editor.MoveCaret(0, 6); },
+         [](TTextEditor& e) { e.KeyPress('x'); }},
+        {"enter in the virtual space", "abc", false,
+         [](TEditorFixture& f) { f.Editor.MoveCaret(0, 6); },
+         [](TTextEditor& e) { e.KeyDown(TEditorKey::Enter); }},
+        {"delete joins beyond the end", "abc\ndef", false,
+         [](TEditorFixture& f) { f.Editor.MoveCaret(0, 6); },
+         [](TTextEditor& e) { e.KeyDown(TEditorKey::Delete); }},
+        {"typing at the start of a long line", longLine, true,
+         [](TEditorFixture& f) { f.Editor.MoveCaret(0, 0); },
+         [](TTextEditor& e) { e.KeyPress('y'); }},
+        {"enter in a long line", longLine, true,
+         [](TEditorFixture& f) { f.Editor.MoveCaret(0, 3); },
+         [](TTextEditor& e) { e.KeyDown(TEditorKey::Enter); }},
+        {"joining a long line", "ab\n" + longLine, true,
+         [](TEditorFixture& f) { f.Editor.MoveCaret(0, 2); },
+         [](TTextEditor& e) { e.KeyDown(TEditorKey::Delete); }},
+        {"deleting after a pasted control byte", "ab", true,
+         [](TEditorFixture& f) {
+             f.View.Clipboard = "\x01";
+             f.Editor.MoveCaret(0, 1);
+             f.Editor.Paste();
+             f.Editor.MoveCaret(0, 2);
+         },
+         [](TTextEditor& e) { e.KeyDown(TEditorKey::Delete); }},
+        {"a selection over lines with blanks", "a  \nb \n" + longLine + "\nc", true,
+         [](TEditorFixture& f) {
+             f.Select({0, 1}, {2, 1});
+         },
+         [](TTextEditor& e) { e.DeleteSelection(); }},
+    };
+    for (const auto& c : cases) {
+        TEditorFixture f;
+        f.Set([](TTextEditorOptions& o) { o.RemoveTrailingBlanks = false; });
+        f.File.LoadFromText(c.text);
+        c.prepare(f);
+        if (c.removeTrailingBlanks)
+            f.Set([](TTextEditorOptions& o) { o.RemoveTrailingBlanks = true; });
+        const Lines before = f.Lines();
+        c.edit(f.Editor);
+        const Lines after = f.Lines();
+        ASSERT_NE(after, before) << c.what;
+        f.Editor.Undo();
+        EXPECT_EQ(f.Lines(), before) << c.what;
+        f.Editor.Redo();
+        EXPECT_EQ(f.Lines(), after) << c.what << " (redone)";
+        f.Editor.Undo();
+        EXPECT_EQ(f.Lines(), before) << c.what << " (undone again)";
+    }
+}
+
+// However many records one step replays, the view hears once of the caret, the text, the line
+// count and the window, after the replay.
+TEST(Undo, TheViewIsToldOnceAfterTheReplay) {
+    const struct {
+        const char* what;
+        void (*edit)(TEditorFixture&);
+    } cases[] = {
+        {"a deletion of many lines",
+         [](TEditorFixture& f) {
+             f.Select({1, 2}, {1900, 1});
+             f.Editor.DeleteSelection();
+         }},
+        {"typed lines",
+         [](TEditorFixture& f) {
+             std::string typed;
+             for (int line = 0; line < 300; ++line)
+                 typed += "ab\r";
+             f.Editor.MoveCaret(5, 0);
+             f.Editor.TypeText(typed);
+         }},
+        {"an indented block",
+         [](TEditorFixture& f) {
+             f.Select({0, 0}, {1999, 0});
+             f.Editor.BlockIndent();
+         }},
+    };
+    const char* once[] = {"OnChanged",
+                          "OnLineCountChanged",
+                          "OnTopLeftMoved",
+                          "OnSelectionChanged",
+                          "OnModifiedChanged",
+                          "bars",
+                          "caret"};
+    for (const auto& c : cases) {
+        TEditorFixture f(testing::Numbered(2000));
+        c.edit(f);
+        for (const bool redo : {false, true}) {
+            f.View.Calls.clear();
+            if (redo)
+                f.Editor.Redo();
+            else
+                f.Editor.Undo();
+            const std::string step = std::string(c.what) + (redo ? " redone" : " undone");
+            EXPECT_EQ(f.View.Count("OnCaretMoved"), 1) << step;
+            for (const char* call : once)
+                EXPECT_LE(f.View.Count(call), 1) << step << ": " << call;
+        }
+    }
+}
+
 TEST(Undo, BookmarksFollowUndoneText) {
     TEditorFixture f("abcdef");
     auto* mark = new TBookmark(0, 4);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -273,6 +275,80 @@ TEST_F(SafeFileWriterTest, UnusableTargetsAreRefused) {
             EXPECT_EQ(error.what(), c.expected);
         }
     }
+}
+
+// Everything a descriptor can take without blocking, up to its end.
+std::string Drain(int descriptor) {
+    std::string received;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(descriptor, chunk, sizeof chunk)) > 0;)
+        received.append(chunk, static_cast<size_t>(got));
+    ::close(descriptor);
+    return received;
+}
+
+// What is not a regular file is written in place and stays what it was: a device stays a
+// device (a plain file in place of /dev/null would break the machine), a FIFO and a descriptor
+// such as /dev/stdout give the bytes to their reader.
+TEST_F(SafeFileWriterTest, TargetsThatAreNotRegularFilesAreWrittenInPlace) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("fifo", dir.Path / "fifo-link");
+    const bool mayMakeDevices = ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+    const std::string pipeName = "/proc/self/fd/" + std::to_string(pipeEnds[1]);
+    const struct {
+        std::string name;
+        mode_t type;
+    } cases[] = {
+        {dir / "fifo", S_IFIFO},
+        {dir / "fifo-link", S_IFIFO},
+        {pipeName, S_IFIFO},
+        {dir / "null", S_IFCHR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.type == S_IFCHR && !mayMakeDevices)
+            continue; // making a device node takes a privileged user
+        // A FIFO opens for writing once it has a reader.
+        const int reader = c.name == pipeName  ? pipeEnds[0]
+                           : c.type == S_IFIFO ? ::open(c.name.c_str(), O_RDONLY | O_NONBLOCK)
+                                               : -1;
+        {
+            TSafeFileWriter writer(c.name, SmallBuffer, TDurability::Synced);
+            EXPECT_TRUE(writer.WritesInPlace());
+            writer.Stream().WriteText("new");
+            writer.Commit();
+        }
+        struct stat status;
+        EXPECT_EQ(::stat(c.name.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+        if (reader >= 0) {
+            if (c.name == pipeName)
+                ::close(pipeEnds[1]);
+            EXPECT_EQ(Drain(reader), "new");
+        }
+    }
+    EXPECT_EQ(Names().size(), mayMakeDevices ? 3u : 2u) << "a temporary file was left";
+}
+
+// The replaced file keeps its owner, where the writer may give files away.
+TEST_F(SafeFileWriterTest, AReplacedFileKeepsItsOwner) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a privileged user can give a file another owner";
+    WriteFileBytes(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    {
+        TSafeFileWriter writer(target, SmallBuffer);
+        EXPECT_FALSE(writer.WritesInPlace());
+        writer.Stream().WriteText("new");
+        writer.Commit();
+    }
+    struct stat status;
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_EQ(ReadFileBytes(target), "new");
 }
 
 // Runs action in a child process, which reports through its exit status: 0 when action raised

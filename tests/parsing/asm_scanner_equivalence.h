@@ -55,7 +55,9 @@ inline std::vector<ComparableToken> ScanWithChain(const std::vector<std::string>
     parser.ParserObjects.Add(new TAsmNumberParserObject);
     parser.ParserObjects.Add(new TAsmSymbolParserObject);
     parser.ParserObjects.Add(new TAsmStringParserObject);
-    if (!compatibilityMode)
+    if (compatibilityMode)
+        parser.ParserObjects.Add(new TSkippedCharacterParserObject);
+    else
         parser.ParserObjects.Add(new TBadInputParserObject);
     TObjectList<TParserToken> tokens;
     parser.SetOutputList(tokens);

@@ -1,6 +1,6 @@
 #include "machine_fixture.h"
 
-#include "isa_csv.h"
+#include "isa_table.h"
 #include "simulator/opcode_table.h"
 
 #include <optional>
@@ -9,6 +9,9 @@
 
 namespace corvid {
 namespace {
+
+using testing::TIsaMode;
+using testing::TIsaRow;
 
 constexpr uint16_t CodeAddress = 0x2000;
 constexpr uint16_t DataAddress = 0x0080; // the direct operand of the cases below
@@ -578,19 +581,19 @@ TEST_F(InstructionCases, TapCanClearXButNeverSetIt) {
 // table's, and an instruction that does not jump advances PC by its length.
 class ManualTable : public MachineFixture {};
 
-bool ChangesFlow(const IsaRow& row) {
+bool ChangesFlow(const TIsaRow& row) {
     static const std::set<std::string> jumps = {"JMP", "JSR", "BSR",   "RTS",  "RTI",
                                                 "SWI", "WAI", "BRSET", "BRCLR"};
-    return row.Mode == "REL" || jumps.count(row.Mnemonic) > 0;
+    return row.Mode == TIsaMode::Relative || jumps.count(row.Mnemonic) > 0;
 }
 
 TEST_F(ManualTable, FlagsCyclesAndLengthsFollowTheTableFromRandomStates) {
     std::mt19937 random(11);
     const auto byte = [&] { return static_cast<uint8_t>(random()); };
-    for (const IsaRow& row : ReadIsaCsv()) {
+    for (const TIsaRow& row : testing::ReadIsaTable().Rows) {
         if (row.Mnemonic == "TEST" || row.IsAlias())
             continue;
-        SCOPED_TRACE(row.Mnemonic + " " + row.Mode);
+        SCOPED_TRACE(row.Key());
         for (int trial = 0; trial < 16; ++trial) {
             Machine = std::make_unique<HC11Machine>();
             uint16_t address = CodeAddress;
@@ -598,7 +601,7 @@ TEST_F(ManualTable, FlagsCyclesAndLengthsFollowTheTableFromRandomStates) {
                 Machine->Poke(address++, opcode);
             // Operands: a direct address in internal RAM, offsets into external RAM, random
             // masks and branch offsets.
-            Machine->Poke(address++, row.Mode.find("DIR") != std::string::npos ? 0x80 : byte());
+            Machine->Poke(address++, row.ModeName.find("DIR") != std::string::npos ? 0x80 : byte());
             while (address < CodeAddress + row.Bytes)
                 Machine->Poke(address++, byte());
             for (uint16_t data = 0x80; data < 0x100; ++data)
@@ -618,7 +621,7 @@ TEST_F(ManualTable, FlagsCyclesAndLengthsFollowTheTableFromRandomStates) {
             const uint8_t before = trial % 2 ? byte() : (trial % 4 ? 0xFF : 0x00);
             Cpu().CCR = before;
             const uint64_t cycles = StepCycles();
-            const int expectedCycles = row.Mnemonic == "WAI" ? 12 : row.CycleCount();
+            const int expectedCycles = row.Mnemonic == "WAI" ? 12 : row.Cycles;
             EXPECT_EQ(static_cast<uint64_t>(expectedCycles), cycles);
             const uint8_t after = Cpu().CCR;
             for (int bit = 0; bit < 8; ++bit) {

@@ -1,7 +1,7 @@
 #include "simulator/disassembler.h"
 #include "simulator/opcode_table.h"
 
-#include "isa_csv.h"
+#include "isa_table.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,9 @@
 
 namespace corvid {
 namespace {
+
+using testing::TIsaMode;
+using testing::TIsaRow;
 
 // The CSV lists aliases under their own names; the table keeps one name per opcode.
 std::string Canonical(const std::string& mnemonic) {
@@ -20,36 +23,36 @@ std::string Canonical(const std::string& mnemonic) {
     return alias == aliases.end() ? mnemonic : alias->second;
 }
 
-AddressingMode ModeOf(const std::string& mode) {
-    static const std::map<std::string, AddressingMode> modes = {
-        {"INH", AddressingMode::Inherent},
-        {"IMM8", AddressingMode::Immediate8},
-        {"IMM16", AddressingMode::Immediate16},
-        {"DIR", AddressingMode::Direct},
-        {"EXT", AddressingMode::Extended},
-        {"INDX", AddressingMode::IndexedX},
-        {"INDY", AddressingMode::IndexedY},
-        {"REL", AddressingMode::Relative},
-        {"BIT_DIR", AddressingMode::BitDirect},
-        {"BIT_INDX", AddressingMode::BitIndexedX},
-        {"BIT_INDY", AddressingMode::BitIndexedY},
-        {"BRBIT_DIR", AddressingMode::BranchBitDirect},
-        {"BRBIT_INDX", AddressingMode::BranchBitIndexedX},
-        {"BRBIT_INDY", AddressingMode::BranchBitIndexedY}};
+AddressingMode ModeOf(TIsaMode mode) {
+    static const std::map<TIsaMode, AddressingMode> modes = {
+        {TIsaMode::Inherent, AddressingMode::Inherent},
+        {TIsaMode::Immediate8, AddressingMode::Immediate8},
+        {TIsaMode::Immediate16, AddressingMode::Immediate16},
+        {TIsaMode::Direct, AddressingMode::Direct},
+        {TIsaMode::Extended, AddressingMode::Extended},
+        {TIsaMode::IndexedX, AddressingMode::IndexedX},
+        {TIsaMode::IndexedY, AddressingMode::IndexedY},
+        {TIsaMode::Relative, AddressingMode::Relative},
+        {TIsaMode::BitDirect, AddressingMode::BitDirect},
+        {TIsaMode::BitIndexedX, AddressingMode::BitIndexedX},
+        {TIsaMode::BitIndexedY, AddressingMode::BitIndexedY},
+        {TIsaMode::BranchDirect, AddressingMode::BranchBitDirect},
+        {TIsaMode::BranchIndexedX, AddressingMode::BranchBitIndexedX},
+        {TIsaMode::BranchIndexedY, AddressingMode::BranchBitIndexedY}};
     return modes.at(mode);
 }
 
-OpcodePage PageOf(const IsaRow& row) {
+OpcodePage PageOf(const TIsaRow& row) {
     return row.Opcode.size() == 2 ? PageOfPrebyte(row.Opcode[0]) : OpcodePage::Page0;
 }
 
-const OpcodeInfo& Lookup(const IsaRow& row) {
+const OpcodeInfo& Lookup(const TIsaRow& row) {
     return LookupOpcode(PageOf(row), row.Opcode.back());
 }
 
 TEST(OpcodeTable, EveryInstructionOfTheManualHasItsLengthCyclesAndMode) {
-    for (const IsaRow& row : ReadIsaCsv()) {
-        SCOPED_TRACE(row.Mnemonic + " " + row.Mode);
+    for (const TIsaRow& row : testing::ReadIsaTable().Rows) {
+        SCOPED_TRACE(row.Key());
         const OpcodeInfo& info = Lookup(row);
         if (row.Mnemonic == "TEST") { // test modes only: an illegal opcode for programs
             EXPECT_FALSE(info.IsLegal());
@@ -59,14 +62,14 @@ TEST(OpcodeTable, EveryInstructionOfTheManualHasItsLengthCyclesAndMode) {
         EXPECT_EQ(Canonical(row.Mnemonic), info.Mnemonic);
         EXPECT_EQ(ModeOf(row.Mode), info.Mode);
         EXPECT_EQ(row.Bytes, info.Length);
-        EXPECT_EQ(row.CycleCount(), info.Cycles);
+        EXPECT_EQ(row.Cycles, info.Cycles);
         EXPECT_EQ(info.Cycles, OpcodeCycles[static_cast<int>(PageOf(row))][row.Opcode.back()]);
     }
 }
 
 TEST(OpcodeTable, HoldsNoOpcodeTheManualLacks) {
     std::set<std::pair<int, int>> listed;
-    for (const IsaRow& row : ReadIsaCsv())
+    for (const TIsaRow& row : testing::ReadIsaTable().Rows)
         if (row.Mnemonic != "TEST")
             listed.insert({static_cast<int>(PageOf(row)), row.Opcode.back()});
     for (int page = 0; page < OpcodePageCount; ++page)
@@ -78,7 +81,7 @@ TEST(OpcodeTable, HoldsNoOpcodeTheManualLacks) {
 
 // The operand bytes every row is disassembled with, and what each mode must show for them
 // at address $E000.
-std::string ExpectedOperand(const IsaRow& row) {
+std::string ExpectedOperand(const TIsaRow& row) {
     const int next = 0xE000 + row.Bytes;
     char target[8];
     const auto branch = [&](int offset) {
@@ -101,14 +104,14 @@ std::string ExpectedOperand(const IsaRow& row) {
         {"BRBIT_DIR", " $12 $34 " + branch(0x56)},
         {"BRBIT_INDX", " $12,X $34 " + branch(0x56)},
         {"BRBIT_INDY", " $12,Y $34 " + branch(0x56)}};
-    return operands.at(row.Mode);
+    return operands.at(row.ModeName);
 }
 
 TEST(Disassembler, ShowsEveryInstructionOfTheManual) {
-    for (const IsaRow& row : ReadIsaCsv()) {
+    for (const TIsaRow& row : testing::ReadIsaTable().Rows) {
         if (row.Mnemonic == "TEST")
             continue;
-        SCOPED_TRACE(row.Mnemonic + " " + row.Mode);
+        SCOPED_TRACE(row.Key());
         std::vector<uint8_t> bytes = row.Opcode;
         const uint8_t operand[] = {0x12, 0x34, 0x56};
         for (size_t i = 0; bytes.size() < static_cast<size_t>(row.Bytes); ++i)

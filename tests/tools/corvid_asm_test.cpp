@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -41,14 +43,19 @@ protected:
     }
     void TearDown() override { fs::remove_all(Dir); }
 
-    RunResult Run(const std::vector<std::string>& arguments) {
+    // Runs corvid-asm in the directory with the input on its standard input.
+    RunResult Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+        const fs::path in = Dir / ".stdin";
         const fs::path out = Dir / ".stdout";
         const fs::path err = Dir / ".stderr";
+        WriteFile(in, input);
         const pid_t child = fork();
         if (child == 0) {
             chdir(Dir.c_str());
+            const int inFd = open(in.c_str(), O_RDONLY);
             const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(inFd, 0);
             dup2(outFd, 1);
             dup2(errFd, 2);
             std::vector<char*> argv{const_cast<char*>(CORVID_ASM_PROGRAM)};
@@ -64,6 +71,7 @@ protected:
         result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.Out = ReadFile(out);
         result.Err = ReadFile(err);
+        fs::remove(in);
         fs::remove(out);
         fs::remove(err);
         return result;
@@ -103,20 +111,22 @@ TEST_F(CorvidAsm, OptionsChooseOutputListingModeAndTabs) {
     result = Run({"--compat", "-o", "out/x.s19", "--listing", "p.lst", "p.asm"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(ReadFile(Dir / "out/x.s19"), "S10500000101F8\r\nS9030000FC");
-    EXPECT_EQ(ReadFile(Dir / "p.lst"),
-              "Make Output for \"p.asm\"\n"
-              "\n"
-              "**********************************   Code   "
-              "**********************************\n"
-              "\n"
-              "Addr:0000 Op: 01               " "  NOP garbage\n"
-              "Addr:0001 Op: 01               " "L  FCB  1\n"
-              "                               " "\n"
-              "\n"
-              "**********************************  Labels  "
-              "**********************************\n"
-              "\n"
-              "L                              Addr:0001\n");
+    EXPECT_EQ(ReadFile(Dir / "p.lst"), "Make Output for \"p.asm\"\n"
+                                       "\n"
+                                       "**********************************   Code   "
+                                       "**********************************\n"
+                                       "\n"
+                                       "Addr:0000 Op: 01               "
+                                       "  NOP garbage\n"
+                                       "Addr:0001 Op: 01               "
+                                       "L  FCB  1\n"
+                                       "                               "
+                                       "\n"
+                                       "\n"
+                                       "**********************************  Labels  "
+                                       "**********************************\n"
+                                       "\n"
+                                       "L                              Addr:0001\n");
 
     result = Run({"--tab-size", "1", "p.asm"});
     EXPECT_EQ(result.ExitCode, 1);
@@ -154,6 +164,169 @@ TEST_F(CorvidAsm, APasswordProtectedFileIsRefused) {
     const RunResult result = Run({"secret.asm"});
     EXPECT_EQ(result.ExitCode, 2);
     EXPECT_NE(result.Err.find("password-protected"), std::string::npos);
+}
+
+// Everything a descriptor can take without blocking, up to its end.
+std::string Drain(int descriptor) {
+    std::string received;
+    char chunk[256];
+    for (ssize_t got; (got = read(descriptor, chunk, sizeof chunk)) > 0;)
+        received.append(chunk, static_cast<size_t>(got));
+    close(descriptor);
+    return received;
+}
+
+const char* const ProgramSource = " ORG $F800\n LDAA #5\n STAA $1000\n";
+const char* const ProgramS19 = "S108F8008605B71000AD\r\nS9030000FC";
+
+// The S19 output may be any file a Unix tool writes to. Only a regular file is replaced (with
+// its permissions); a device, a FIFO or a descriptor is written in place and stays what it is.
+TEST_F(CorvidAsm, TheS19GoesToAnyKindOfTarget) {
+    WriteFile(Dir / "p.asm", ProgramSource);
+    WriteFile(Dir / "old.s19", "old");
+    chmod((Dir / "old.s19").c_str(), 0640);
+    fs::create_symlink("old.s19", Dir / "link.s19");
+    ASSERT_EQ(mkfifo((Dir / "fifo").c_str(), 0600), 0);
+    const bool mayMakeDevices = mknod((Dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const struct {
+        const char* output;
+        mode_t type;
+        const char* written; // where the bytes are to be found afterwards
+    } cases[] = {
+        {"old.s19", S_IFREG, "old.s19"},
+        {"new.s19", S_IFREG, "new.s19"},
+        {"link.s19", S_IFLNK, "old.s19"},
+        {"fifo", S_IFIFO, "fifo"},
+        {"null", S_IFCHR, nullptr},
+        {"/dev/stdout", 0, "-"},
+        {"-", 0, "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        if (c.type == S_IFCHR && !mayMakeDevices)
+            continue; // making a device node takes a privileged user
+        const int reader =
+            c.type == S_IFIFO ? open((Dir / c.output).c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        const RunResult result = Run({"-o", c.output, "p.asm"});
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        if (c.type != 0) {
+            struct stat status;
+            ASSERT_EQ(lstat((Dir / c.output).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+        }
+        if (reader >= 0) {
+            EXPECT_EQ(Drain(reader), ProgramS19);
+        } else if (c.written && std::string(c.written) == "-") {
+            EXPECT_EQ(result.Out, ProgramS19);
+        } else if (c.written) {
+            EXPECT_EQ(ReadFile(Dir / c.written), ProgramS19);
+        }
+    }
+    struct stat replaced;
+    ASSERT_EQ(stat((Dir / "old.s19").c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 07777, 0640u) << "the replaced file keeps its permissions";
+}
+
+// "-" is standard input as the source and standard output as an output; a source read from
+// standard input writes its S19 to standard output unless told otherwise.
+TEST_F(CorvidAsm, StandardInputAndOutputWorkAsInAnyUnixTool) {
+    RunResult result = Run({"-"}, ProgramSource);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, ProgramS19);
+
+    result = Run({"-o", "piped.s19", "-l", "-", "-"}, " NOP\n LDAA #300\n");
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "<stdin>:2:8: Warning:Immediate value overflow/underflow\n");
+    EXPECT_EQ(ReadFile(Dir / "piped.s19"), "S106000001862C46\r\nS9030000FC");
+    EXPECT_EQ(result.Out.rfind("Make Output for \"<stdin>\"\n", 0), 0u) << result.Out;
+
+    result = Run({"-o", "-", "--line-map", "-", "-"}, ProgramSource);
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(result.Err, "corvid-asm: only one of the S19 output, the listing and the line map "
+                          "can go to standard output\n");
+}
+
+// An output that names the source, under any of its names, would destroy it.
+TEST_F(CorvidAsm, AnOutputOverTheSourceIsRefused) {
+    WriteFile(Dir / "p.asm", ProgramSource);
+    fs::create_hard_link(Dir / "p.asm", Dir / "hard.asm");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"-o", "p.asm", "p.asm"}, "the S19 output p.asm is the source file itself"},
+        {{"--listing", "./p.asm", "p.asm"}, "the listing ./p.asm is the source file itself"},
+        {{"--line-map", "hard.asm", "p.asm"}, "the line map hard.asm is the source file itself"},
+        {{"-o", "x.s19", "--listing", "x.s19", "p.asm"},
+         "the listing and the S19 output are both x.s19"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = Run(c.arguments);
+        EXPECT_EQ(result.ExitCode, 2);
+        EXPECT_EQ(result.Err, "corvid-asm: " + std::string(c.error) + "\n");
+        EXPECT_EQ(ReadFile(Dir / "p.asm"), ProgramSource);
+    }
+}
+
+// A source without code writes no S19, and the one an earlier build left goes with a hint: a
+// board is never loaded with an old program by mistake. What is no plain file stays.
+TEST_F(CorvidAsm, ASourceWithoutCodeLeavesNoOldS19Behind) {
+    WriteFile(Dir / "p.asm", ProgramSource);
+    ASSERT_EQ(Run({"p.asm"}).ExitCode, 0);
+    ASSERT_TRUE(fs::exists(Dir / "p.s19"));
+    WriteFile(Dir / "p.asm", "; all of it commented out\n* for now\n");
+    const RunResult result = Run({"p.asm"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "p.asm: Hint:No code, p.s19 removed\n");
+    EXPECT_FALSE(fs::exists(Dir / "p.s19"));
+    EXPECT_EQ(Run({"p.asm"}).Err, "") << "nothing left to remove";
+
+    const RunResult toDevice = Run({"-o", "/dev/null", "p.asm"});
+    EXPECT_EQ(toDevice.Err, "");
+    struct stat device;
+    ASSERT_EQ(stat("/dev/null", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+}
+
+// The listing file keeps every code byte of a statement, continued below the first ones.
+TEST_F(CorvidAsm, TheListingKeepsEveryCodeByte) {
+    WriteFile(Dir / "text.asm", " ORG $C000\nMSG FCC 'HELLO, WORLD'\n");
+    const RunResult result = Run({"--listing", "-", "text.asm"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Out.find("Addr:C000 Op: 48 45 4C 4C 4F   MSG FCC 'HELLO, WORLD'\n"
+                              "              2C 20 57 4F 52   \n"
+                              "              4C 44            \n"),
+              std::string::npos)
+        << result.Out;
+}
+
+// Line numbers past 9999 are written in full, never wrapped onto another line's number.
+TEST_F(CorvidAsm, TheLineMapNamesLinesPast9999InFull) {
+    std::string source = " ORG $C000\n";
+    for (int line = 2; line <= 10001; ++line)
+        source += line == 5 || line == 10001 ? " NOP\n" : "* filler\n";
+    WriteFile(Dir / "long.asm", source);
+    const RunResult result = Run({"--line-map", "-", "long.asm"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "0005 C000  01\n10001 C001  01\n");
+}
+
+// In compatibility mode a character that no token starts with is skipped: inside a statement
+// that changes its value, so it is reported; after a complete statement (the ')' that follows
+// 2*3+4 here) it is part of the comment.
+TEST_F(CorvidAsm, CompatibilityModeReportsWhatItSkips) {
+    WriteFile(Dir / "c.asm", " LDAA #2*(3+4)\n NOP  stray (text) after the statement\n");
+    const RunResult result = Run({"--compat", "-o", "-", "c.asm"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "c.asm:1:10: Warning:Skipped character \"(\"\n");
+    EXPECT_EQ(result.Out, "S1060000860A0168\r\nS9030000FC") << "2*3+4, as it was read";
+}
+
+// A message about the end of the input is placed at the last token, as an error there is.
+TEST_F(CorvidAsm, AWarningAtTheEndOfTheInputHasAPlace) {
+    WriteFile(Dir / "end.asm", " LDAA $12345");
+    const RunResult result = Run({"-o", "-", "end.asm"});
+    EXPECT_EQ(result.Err, "end.asm:1:7: Warning:Extended addressing overflow/underflow\n");
 }
 
 } // namespace

@@ -68,7 +68,8 @@ TEST_F(MainWindowTest, ExitIsCanceledWhenTheCloseQuestionIsCanceled) {
     EXPECT_TRUE(Window->isVisible());
 }
 
-TEST_F(MainWindowTest, EditCommandsReportTheirStatus) {
+TEST_F(MainWindowTest, EditCommandsChangeTheTextAndReportTheirStatus) {
+    const auto text = [this] { return std::string(Window->Editor().Engine().File().LineText(0)); };
     Type("abc");
     Action("&Select All")->trigger();
     EXPECT_EQ(Window->StatusText(), "Selected All");
@@ -77,6 +78,10 @@ TEST_F(MainWindowTest, EditCommandsReportTheirStatus) {
     EXPECT_EQ(QApplication::clipboard()->text(), "abc");
     Action("&Undo")->trigger();
     EXPECT_EQ(Window->StatusText(), "Text Undone");
+    EXPECT_EQ(text(), "ab") << "Undo takes the last key back";
+    Action("&Redo")->trigger();
+    EXPECT_EQ(Window->StatusText(), "Text Redone");
+    EXPECT_EQ(text(), "abc") << "Redo puts it back";
     Action("&Block Mode")->trigger();
     EXPECT_TRUE(Action("&Block Mode")->isChecked());
     EXPECT_FALSE(Action("Strea&m Mode")->isChecked());
@@ -382,6 +387,20 @@ TEST_F(AssembleFromTheIdeTest, AnErrorIsListedSelectedAndShownInTheEditor) {
     EXPECT_EQ(Window->Editor().Engine().CaretColumn(), 9);
     EXPECT_EQ(Window->StatusText(), "(3,10)Error:Undeclared identifier");
     EXPECT_TRUE(fs::exists(Dir / "prog.s19"));
+}
+
+// F7 assembles what the editor shows, and first writes it to the file, so that what is on disk
+// and the S19 beside it agree.
+TEST_F(AssembleFromTheIdeTest, F7SavesTheEditedTextBeforeAssembling) {
+    const fs::path file = WriteSource("edited.asm", " ORG $C000\n NOP\n");
+    Open(file);
+    Window->Editor().Engine().MoveCaret(1, 4);
+    Type(" ;checked");
+    Action("&Assemble")->trigger();
+    EXPECT_EQ(ReadFile(file), " ORG $C000\n NOP ;checked\n");
+    EXPECT_FALSE(Window->Editor().Engine().File().Modified);
+    EXPECT_EQ(ReadFile(Dir / "edited.s19"), "S104C00001"
+                                            "3A\r\nS9030000FC");
 }
 
 TEST_F(AssembleFromTheIdeTest, ACleanFileShowsTheMergedListing) {

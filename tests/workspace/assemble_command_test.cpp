@@ -222,8 +222,12 @@ TEST_F(AssembleCommandTest, TheBuildScriptsOutputBecomesMessagesAndMarks) {
     build.ShowResult = [&](bool succeeded) { shown = succeeded; };
     build.Start();
     EXPECT_EQ(Host.LastStatus(), "Compiling...");
-    while (!build.Poll())
+    // A script that never ends fails the test instead of holding it up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!build.Poll()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the build script never ended";
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_FALSE(shown);
     EXPECT_EQ(Host.LastStatus().rfind("Compile Failed In (", 0), 0u);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"prog.asm(2)  something odd"}));

@@ -5,7 +5,10 @@
 #include "support/file_size_limit.h"
 #include "workspace/disk_file.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -711,6 +714,65 @@ TEST_F(BufferListTest, NewFilesEndTheirLinesWithLineFeedsAndOpenedOnesKeepTheirO
         Editor.TypeText(c.typed);
         Buffers->Save();
         EXPECT_EQ(ReadFile(path), c.saved);
+    }
+}
+
+// --- Where a document may be saved ------------------------------------------------------------
+
+// Everything a descriptor can take without blocking, up to its end.
+std::string Drain(int descriptor) {
+    std::string received;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(descriptor, chunk, sizeof chunk)) > 0;)
+        received.append(chunk, static_cast<size_t>(got));
+    ::close(descriptor);
+    return received;
+}
+
+// A plain file is replaced whole; a device, a FIFO or a descriptor is written in place and stays
+// what it was (saving over /dev/null must not put a plain file there).
+TEST_F(BufferListTest, ADocumentSavesIntoAnyKindOfTarget) {
+    WriteFile("old.asm", "old");
+    fs::create_symlink("old.asm", Dir / "link.asm");
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    const bool mayMakeDevices = ::mknod(PathOf("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+    const std::string pipeName = "/proc/self/fd/" + std::to_string(pipeEnds[1]);
+    const struct {
+        std::string target;
+        mode_t type;
+        std::string readBack; // the file to read the saved text from; empty for a reader
+    } cases[] = {
+        {PathOf("new.asm"), S_IFREG, PathOf("new.asm")},
+        {PathOf("link.asm"), S_IFLNK, PathOf("old.asm")},
+        {PathOf("fifo"), S_IFIFO, ""},
+        {pipeName, S_IFIFO, ""},
+        {PathOf("null"), S_IFCHR, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        if (c.type == S_IFCHR && !mayMakeDevices)
+            continue; // making a device node takes a privileged user
+        Buffers = std::make_unique<TBufferList>(Editor, Host, Options);
+        Editor.TypeText(" NOP");
+        const int reader = c.target == pipeName ? pipeEnds[0]
+                           : c.type == S_IFIFO  ? ::open(c.target.c_str(), O_RDONLY | O_NONBLOCK)
+                                                : -1;
+        Host.SaveAsNames.push_back(c.target);
+        Buffers->Save();
+        EXPECT_FALSE(Buffers->CurrentBuffer().Modified) << Host.LastStatus();
+        struct stat status;
+        const auto examine = c.type == S_IFLNK ? ::lstat : ::stat;
+        EXPECT_EQ(examine(c.target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+        if (c.target == pipeName)
+            ::close(pipeEnds[1]);
+        if (reader >= 0) {
+            EXPECT_EQ(Drain(reader), " NOP\n");
+        } else if (!c.readBack.empty()) {
+            EXPECT_EQ(ReadFile(c.readBack), " NOP\n");
+        }
     }
 }
 

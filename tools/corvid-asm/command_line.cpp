@@ -7,25 +7,35 @@ namespace corvid {
 const char* const AsmUsageText =
     R"(Usage: corvid-asm [OPTIONS] FILE.asm
 
-Assembles 68HC11 source into a Motorola S19 file, exactly as Corvid's IDE does.
+Assembles 68HC11 source into a Motorola S19 file, exactly as Corvid's IDE does. FILE '-'
+reads the source from standard input (its S19 then goes to standard output).
 
 Options:
   -o, --output FILE     write the S19 file here (default: beside the source, named after
-                        the source up to its first '.', with the extension .s19)
+                        the source up to its first '.', with the extension .s19); '-' writes
+                        it to standard output. A plain file is replaced only once the new one
+                        is complete; a device, FIFO or terminal is written as it is. A source
+                        without code writes none, and removes an S19 file left under that
+                        name by an earlier build.
   -l, --listing FILE    write the listing (source with addresses and code, and the label
                         section) to FILE; '-' writes it to standard output
       --line-map FILE   write one line per statement that produced code, in the form build
                         scripts report addresses: "0012 F800  86 05" (source line, address,
                         code bytes); '-' writes to standard output
       --compat          compatibility mode: text after a complete statement on its line is
-                        a comment, and characters that start no token are skipped
+                        a comment, characters that start no token are skipped (with a
+                        warning when inside a statement), and the bit operations also take
+                        Motorola's comma form: BRCLR 0,X,#$01,LOOP
       --tab-size N      spaces per tab when reading the source (default 2, as the editor);
                         message columns count in these spaces; 1 counts a tab as one column
   -h, --help            show this text
       --version         show the version
 
+No output may be the source file itself, and only one output may go to standard output.
+
 Messages go to standard error as FILE:LINE:COLUMN: followed by the assembler's text, which
-starts with its category ("Error:", "Warning:", "Hint:", "Unsupported:" or "EVIL:").
+starts with its category ("Error:", "Warning:", "Hint:", "Unsupported:" or "EVIL:"), one
+whole line at a time; a source from standard input is named <stdin>.
 
 Exit status: 0 when no error was raised (warnings and hints allowed), 1 when the assembly
 failed, 2 on a usage or file error.

@@ -20,7 +20,7 @@ std::string LineMapEntry(int sourceLine, std::string_view listingText) {
     if (bytes.empty())
         return {};
     char number[16];
-    std::snprintf(number, sizeof number, "%04d", sourceLine % 10000);
+    std::snprintf(number, sizeof number, "%04d", sourceLine);
     return std::string(number) + " " + std::string(address) + "  " + std::string(bytes);
 }
 

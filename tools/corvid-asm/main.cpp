@@ -7,18 +7,28 @@
 
 #include "assembler/hc11_assembler.h"
 #include "assembler/merged_listing.h"
+#include "assembler/s19_output.h"
 #include "editor/editor_file_parser.h"
 #include "editor/text_editor_file.h"
+#include "foundation/encrypted_stream.h"
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
 #include "foundation/file_stream.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace corvid {
@@ -27,6 +37,10 @@ namespace {
 constexpr int ExitSuccess = 0;
 constexpr int ExitAssemblyFailed = 1;
 constexpr int ExitUsageOrFileError = 2;
+
+// "-" names standard input as the source, and standard output as an output.
+constexpr std::string_view StandardStream = "-";
+constexpr const char* StandardInputName = "<stdin>";
 
 // Ends the process once everything is written, without taking apart what the assembly built:
 // the kernel takes the memory back at once, where freeing a large document line by line and
@@ -38,29 +52,129 @@ constexpr int ExitUsageOrFileError = 2;
     std::_Exit(status);
 }
 
+// The whole text in as few writes as the descriptor takes: a message never reaches the terminal
+// in pieces, nor interleaved with another program's under make -j.
+void WriteAll(int descriptor, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(descriptor, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
 int FileError(const std::string& text) {
-    std::cerr << "corvid-asm: " << text << "\n";
+    WriteAll(STDERR_FILENO, "corvid-asm: " + text + "\n");
     return ExitUsageOrFileError;
 }
 
+bool IsStandardStream(const std::string& name) {
+    return name == StandardStream;
+}
+
 std::string DefaultOutputFile(const std::string& sourceFile) {
+    if (IsStandardStream(sourceFile))
+        return std::string(StandardStream);
     return PathWithoutExtension(sourceFile) + ".s19";
 }
 
-void PrintMessage(const std::string& sourceFile, const std::string& message, int line, int column) {
-    if (line >= 1 && column >= 1)
-        std::cerr << sourceFile << ':' << line << ':' << column << ": " << message << "\n";
-    else
-        std::cerr << sourceFile << ": " << message << "\n";
+// The messages of an assembly on standard error, whole lines at a time: they are gathered into
+// writes no larger than a pipe takes in one piece, so that none is torn apart or mixed with
+// another program's under make -j, and a source with a message on every line costs few writes.
+class TMessageOutput {
+public:
+    explicit TMessageOutput(std::string sourceName) : SourceName(std::move(sourceName)) {}
+    ~TMessageOutput() { Flush(); }
+    TMessageOutput(const TMessageOutput&) = delete;
+    TMessageOutput& operator=(const TMessageOutput&) = delete;
+
+    void Add(const std::string& message, int line, int column) {
+        std::string text = SourceName;
+        if (line >= 1 && column >= 1)
+            text += ':' + std::to_string(line) + ':' + std::to_string(column);
+        text += ": " + message + "\n";
+        if (Pending.size() + text.size() > PIPE_BUF)
+            Flush();
+        Pending += text;
+    }
+    void Flush() {
+        std::cout.flush(); // what went to standard output before stays before
+        WriteAll(STDERR_FILENO, Pending);
+        Pending.clear();
+    }
+
+private:
+    std::string SourceName;
+    std::string Pending;
+};
+
+// Standard input cannot seek: it is read whole first.
+std::string ReadStandardInput() {
+    std::string bytes;
+    char block[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw EInOutError(
+                "Cannot read standard input: " + std::generic_category().message(errno), errno);
+        if (got == 0)
+            return bytes;
+        bytes.append(block, static_cast<size_t>(got));
+    }
+}
+
+// Two names of one file: the same file on disk, or the same path once links and dots are
+// resolved (for an output that does not exist yet).
+bool SameFile(const std::string& first, const std::string& second) {
+    struct stat a;
+    struct stat b;
+    if (::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(first, ignored) ==
+           std::filesystem::weakly_canonical(second, ignored);
+}
+
+// Why these outputs cannot be written; empty when they can. An output over the source would
+// destroy it, and two outputs on one standard output would be mixed into one stream.
+std::string OutputProblem(const TAsmCommandLine& commandLine, const std::string& outputFile) {
+    const std::pair<const char*, std::string> outputs[] = {
+        {"the S19 output", outputFile},
+        {"the listing", commandLine.ListingFile},
+        {"the line map", commandLine.LineMapFile}};
+    int toStandardOutput = 0;
+    for (size_t index = 0; index < std::size(outputs); ++index) {
+        const auto& [what, name] = outputs[index];
+        if (name.empty())
+            continue;
+        if (IsStandardStream(name)) {
+            ++toStandardOutput;
+            continue;
+        }
+        if (!IsStandardStream(commandLine.SourceFile) && SameFile(name, commandLine.SourceFile))
+            return std::string(what) + " " + name + " is the source file itself";
+        for (size_t other = 0; other < index; ++other)
+            if (!outputs[other].second.empty() && !IsStandardStream(outputs[other].second) &&
+                SameFile(name, outputs[other].second))
+                return std::string(what) + " and " + outputs[other].first + " are both " + name;
+    }
+    if (toStandardOutput > 1)
+        return "only one of the S19 output, the listing and the line map can go to standard "
+               "output";
+    return {};
 }
 
 // Where the listing lines go: nowhere, standard output, or a file replaced once complete.
 class ListingOutput {
 public:
     explicit ListingOutput(const std::string& fileName) {
-        if (!fileName.empty() && fileName != "-")
+        if (!fileName.empty() && !IsStandardStream(fileName))
             File = std::make_unique<TSafeFileWriter>(fileName, 64 * 1024, TDurability::Regenerable);
-        ToStandardOutput = fileName == "-";
+        ToStandardOutput = IsStandardStream(fileName);
     }
     bool Wanted() const { return File || ToStandardOutput; }
     void Add(const std::string& line) {
@@ -79,18 +193,41 @@ private:
     bool ToStandardOutput = false;
 };
 
-int Run(const TAsmCommandLine& commandLine) {
-    TTextEditorFile document;
-    document.FileName = commandLine.SourceFile;
+// Loads the source as the IDE loads a file; on failure returns the exit status to end with.
+std::optional<int> LoadSource(const TAsmCommandLine& commandLine, TTextEditorFile& document) {
     document.LoadTabSize = commandLine.TabSize;
-    if (document.IsEncrypted())
-        return FileError(commandLine.SourceFile +
-                         " is password-protected; open it in Corvid to assemble it");
+    const bool fromStandardInput = IsStandardStream(commandLine.SourceFile);
+    const std::string shown = fromStandardInput ? StandardInputName : commandLine.SourceFile;
     try {
+        if (fromStandardInput) {
+            const std::string bytes = ReadStandardInput();
+            if (bytes.starts_with(EncryptedStreamMark))
+                return FileError(shown +
+                                 " is password-protected; open it in Corvid to assemble it");
+            document.LoadFromText(bytes);
+            return std::nullopt;
+        }
+        document.FileName = commandLine.SourceFile;
+        if (document.IsEncrypted())
+            return FileError(shown + " is password-protected; open it in Corvid to assemble it");
         document.LoadFromFile(commandLine.SourceFile);
     } catch (const Error& error) {
         return FileError(error.what());
     }
+    return std::nullopt;
+}
+
+int Run(const TAsmCommandLine& commandLine) {
+    const std::string outputFile = commandLine.OutputFile.empty()
+                                       ? DefaultOutputFile(commandLine.SourceFile)
+                                       : commandLine.OutputFile;
+    if (const std::string problem = OutputProblem(commandLine, outputFile); !problem.empty())
+        return FileError(problem);
+    TTextEditorFile document;
+    if (const auto failed = LoadSource(commandLine, document))
+        return *failed;
+    const std::string sourceName =
+        IsStandardStream(commandLine.SourceFile) ? StandardInputName : commandLine.SourceFile;
 
     std::unique_ptr<ListingOutput> listing;
     std::unique_ptr<ListingOutput> lineMap;
@@ -100,18 +237,18 @@ int Run(const TAsmCommandLine& commandLine) {
     } catch (const Error& error) {
         return FileError("cannot write: " + std::string(error.what()));
     }
-    TMergedListing merger(document, [&](const std::string& line) { listing->Add(line); });
-    merger.Begin(commandLine.SourceFile);
+    // The listing file keeps every code byte; the IDE's pane keeps its column.
+    TMergedListing merger(
+        document, [&](const std::string& line) { listing->Add(line); }, TCodeColumn::Continued);
+    merger.Begin(sourceName);
 
-    const std::string outputFile = commandLine.OutputFile.empty()
-                                       ? DefaultOutputFile(commandLine.SourceFile)
-                                       : commandLine.OutputFile;
     THC11Assembler assembler;
     assembler.CompatibilityMode = commandLine.CompatibilityMode;
     TEditorFileParser parser;
     parser.Source = &document;
+    TMessageOutput messages(sourceName);
     const auto printMessage = [&](const std::string& message, int, int line, int column, int) {
-        PrintMessage(commandLine.SourceFile, message, line, column);
+        messages.Add(message, line, column);
     };
     const auto mergeListing = [&](int kind, int line, const TAsmInfoData& data) {
         if (kind == AsmInfoListing && lineMap->Wanted())
@@ -122,14 +259,25 @@ int Run(const TAsmCommandLine& commandLine) {
         else if (kind == AsmInfoEndOfCode)
             merger.EndOfCode();
     };
+    const TAsmInfoEvent onInfo =
+        listing->Wanted() || lineMap->Wanted() ? TAsmInfoEvent(mergeListing) : nullptr;
     bool succeeded = false;
     try {
-        succeeded = assembler.Assemble(
-            parser, outputFile, printMessage,
-            listing->Wanted() || lineMap->Wanted() ? TAsmInfoEvent(mergeListing) : nullptr);
+        if (IsStandardStream(outputFile)) {
+            std::string s19;
+            succeeded = assembler.Assemble(
+                parser, [&](const TS19Records& records) { s19 = records.Text(); }, printMessage,
+                onInfo);
+            std::cout.flush();
+            WriteAll(STDOUT_FILENO, s19);
+        } else {
+            succeeded = assembler.Assemble(parser, outputFile, printMessage, onInfo);
+        }
     } catch (const Error& error) {
+        messages.Flush();
         return FileError("cannot write " + outputFile + ": " + error.what());
     }
+    messages.Flush();
     try {
         listing->Commit();
         lineMap->Commit();

@@ -25,6 +25,9 @@ constexpr std::pair<std::string_view, TIsaMode> ModeNames[] = {
     {"BRBIT_INDY", TIsaMode::BranchIndexedY},
 };
 
+constexpr size_t FirstFlagColumn = 5;
+constexpr size_t FlagCount = 8; // S X H I N Z V C
+
 // One CSV record; a field in double quotes may hold commas, and "" inside it is one quote.
 std::vector<std::string> SplitFields(std::string_view line) {
     std::vector<std::string> fields(1);
@@ -67,10 +70,39 @@ std::vector<uint8_t> ParseOpcode(const std::string& text, int lineNumber) {
     return bytes;
 }
 
+bool IsNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+int ParseCycles(const std::string& text, int lineNumber) {
+    if (text == "inf")
+        return -1;
+    if (!IsNumber(text))
+        Malformed(lineNumber, "bad cycles \"" + text + "\"");
+    return std::stoi(text);
+}
+
+// One character a flag: "down" (the flag can only be cleared) becomes 'd'.
+std::string ParseFlags(const std::vector<std::string>& fields, int lineNumber) {
+    std::string flags;
+    for (size_t column = FirstFlagColumn; column < FirstFlagColumn + FlagCount; ++column) {
+        const std::string& effect = fields[column];
+        if (effect == "down")
+            flags += 'd';
+        else if (effect.size() == 1 &&
+                 std::string_view("-01*").find(effect[0]) != std::string_view::npos)
+            flags += effect[0];
+        else
+            Malformed(lineNumber, "bad flag effect \"" + effect + "\"");
+    }
+    return flags;
+}
+
 TIsaRow ParseRow(std::string_view line, int lineNumber) {
     const std::vector<std::string> fields = SplitFields(line);
-    if (fields.size() < 4)
-        Malformed(lineNumber, "fewer than four fields");
+    if (fields.size() < FirstFlagColumn + FlagCount)
+        Malformed(lineNumber,
+                  "fewer than " + std::to_string(FirstFlagColumn + FlagCount) + " fields");
     TIsaRow row;
     row.Mnemonic = fields[0];
     row.ModeName = fields[1];
@@ -84,9 +116,13 @@ TIsaRow ParseRow(std::string_view line, int lineNumber) {
     if (!known)
         Malformed(lineNumber, "unknown mode \"" + row.ModeName + "\"");
     row.Opcode = ParseOpcode(fields[2], lineNumber);
-    if (fields[3].empty() || fields[3].find_first_not_of("0123456789") != std::string::npos)
+    if (!IsNumber(fields[3]))
         Malformed(lineNumber, "bad length \"" + fields[3] + "\"");
     row.Bytes = std::stoi(fields[3]);
+    row.Cycles = ParseCycles(fields[4], lineNumber);
+    row.Flags = ParseFlags(fields, lineNumber);
+    if (fields.size() > FirstFlagColumn + FlagCount)
+        row.Notes = fields[FirstFlagColumn + FlagCount];
     return row;
 }
 
@@ -125,6 +161,10 @@ TIsaTable ReadIsaTable(const std::string& fileName) {
         throw std::runtime_error("cannot read " + fileName);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return ParseIsaTable(text);
+}
+
+TIsaTable ReadIsaTable() {
+    return ReadIsaTable(CORVID_ISA_TABLE_FILE);
 }
 
 } // namespace corvid::testing
