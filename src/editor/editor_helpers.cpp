@@ -95,6 +95,14 @@ void TTextEditorHighlightWordHelper::Show() {
     Editor.InvalidateLines(Line, Line);
 }
 
+void TTextEditorHighlightWordHelper::ShowRange(int line, int column, int length) {
+    Hide();
+    Line = line;
+    StartColumn = column;
+    EndColumn = column + std::max(length, 1) - 1;
+    Show();
+}
+
 void TTextEditorHighlightWordHelper::Hide() {
     if (!ActiveValue)
         return;

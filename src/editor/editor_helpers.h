@@ -82,6 +82,8 @@ public:
 
     // Shows the stretch of the file the editor shows now.
     void Show();
+    // Shows length columns (at least one) of the line from column on.
+    void ShowRange(int line, int column, int length);
     void Hide();
 
     void ColorLine(int line, const TTextEditor& editor, TColourRow& row) const override;

@@ -61,8 +61,7 @@ std::optional<std::string> RunPasswordDialog(QWidget* parent, const QString& cap
     return ToBytes(edit->text());
 }
 
-std::optional<std::string> RunQuickOpenDialog(QWidget* parent) {
-    static QStringList history;
+std::optional<std::string> RunQuickOpenDialog(QWidget* parent, QStringList& history) {
     QDialog dialog(parent);
     dialog.setWindowTitle("Quick Open");
     auto* layout = new QFormLayout(&dialog);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@ class TFileInformation;
 // "Password for "name"": one masked edit; none when cancelled.
 std::optional<std::string> RunPasswordDialog(QWidget* parent, const QString& caption);
 
-// "Quick Open": a "&File" combo box that remembers the names entered before.
-std::optional<std::string> RunQuickOpenDialog(QWidget* parent);
+// "Quick Open": a "&File" combo box offering the names entered before; the name entered joins
+// the history.
+std::optional<std::string> RunQuickOpenDialog(QWidget* parent, QStringList& history);
 
 // "Buffer List": the buffers with "&View", "&Save", "&Close" and "&Done".
 void RunBufferListDialog(QWidget* parent, TBufferListDialog& model);

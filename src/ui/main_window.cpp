@@ -1,51 +1,35 @@
 #include "ui/main_window.h"
 
-#include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
 #include "platform/data_paths.h"
+#include "ui/command_menus.h"
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
-#include "ui/file_dialogs.h"
 #include "ui/options_dialog.h"
 #include "ui/output_panes.h"
+#include "ui/printing.h"
 #include "ui/qt_conversions.h"
 #include "ui/status_panel.h"
-#include "workspace/asm_form.h"
-#include "workspace/buffer_list.h"
+#include "ui/window_dialogs.h"
 #include "workspace/docking_layout.h"
-#include "workspace/external_build.h"
-#include "workspace/languages.h"
-#include "workspace/message_list.h"
 #include "workspace/window_title.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QDockWidget>
 #include <QKeyEvent>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QUrl>
 #include <QVBoxLayout>
-
-#include <filesystem>
 
 namespace corvid {
 
-namespace {
-
-constexpr const char* ConfigurationFileName = "default.cfg";
-constexpr const char* HelpFileName = "corvidhelp.htm";
-
-} // namespace
-
 TMainWindow::TMainWindow()
-    : EditorWidget(new TEditorWidget(this)), Tabs(new QTabBar(this)), Docks(new TDockPanes(*this)) {
+    : EditorWidget(new TEditorWidget(this)), Tabs(new QTabBar(this)), Docks(new TDockPanes(*this)),
+      Dialogs(std::make_unique<TWindowDialogs>(*this)),
+      Printing(std::make_unique<TPrinting>(*this)) {
     setObjectName("MainWindow");
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);
@@ -65,44 +49,36 @@ TMainWindow::TMainWindow()
     layout->addWidget(EditorWidget, 1);
     setCentralWidget(centre);
 
-    Keys.OnChanged = [this] { StateSaved = false; };
-    ProjectSymbols = std::make_unique<TTextEditorReservedWordList>();
-    Languages = std::make_unique<TLanguageTable>(ProjectSymbols.get());
-    BufferList = std::make_unique<TBufferList>(EditorWidget->Engine(), *this, Shell);
-    BufferList->AttachLanguage = [this](TTextEditorFile& file) { Languages->Attach(file); };
-    MessageList = std::make_unique<TMessageList>(*BufferList, *this);
-    AsmForm = std::make_unique<TAsmForm>(*BufferList, *MessageList, *this);
-    ExternalBuild = std::make_unique<TExternalBuild>(*BufferList, *MessageList, *this);
-    if (const auto help = FindDataFile("hc11.qhp"))
-        Guarded([&] { QuickHelp.LoadFromFile(*help); });
-
     BuildStatusBar();
+    Model = std::make_unique<TWorkspace>(EditorWidget->Engine(),
+                                         TWorkspaceHost{*this, *Dialogs, *Printing, *this});
+    if (const auto help = FindDataFile("hc11.qhp"))
+        Model->LoadQuickHelp(*help);
+    BuildPaneContents();
     BuildMenus();
-    BuildEditorContextMenu();
-    BuildPanes();
+    RegisterPanes();
+    FollowModel();
     ConnectEditor();
     LoadDefaultConfiguration();
-    BuffersChanged();
+    Refresh();
     EditorWidget->setFocus();
 }
 
-// Views go before the documents and models they show, so that no signal of a view reaches a
-// model that is already gone; then the models go, each before what it uses.
+// Views go before the documents they show: the panes and the editor first, so that no signal
+// of a view reaches a model that is already gone; then the workspace, in its own order.
 TMainWindow::~TMainWindow() {
-    BuildTimer.stop();
     AutoAssembleTimer.stop();
+    Subscriptions.clear();
+    MessageShownSubscription.Cancel();
+    CommandRanSubscription.Cancel();
     EditorWidget->disconnect(this);
-    EditorWidget->ToolTipAt = [](int, int) { return QString(); };
     delete OptionsDialog;
     delete MessagePane;
     delete ListingPane;
     delete QuickHelpPane;
-    ExternalBuild.reset();
-    AsmForm.reset();
-    MessageList.reset();
-    BufferList.reset();
-    Languages.reset();
-    ProjectSymbols.reset();
+    delete EditorWidget;
+    EditorWidget = nullptr;
+    Model.reset();
 }
 
 // ---- status line -------------------------------------------------------------------------
@@ -132,7 +108,7 @@ void TMainWindow::BuildStatusBar() {
 
 void TMainWindow::ShowStatus(const std::string& text) {
     const QString shown = FromBytes(text);
-    if (StatusLockDepth > 0 || MessageStatusInfo->text() == shown)
+    if (MessageStatusInfo->text() == shown)
         return;
     MessageStatusInfo->setText(shown);
     MessageStatusInfo->repaint();
@@ -156,45 +132,41 @@ void TMainWindow::UpdateCaretPanels() {
 void TMainWindow::UpdateSelectionModePanels() {
     const bool block = EditorWidget->Engine().SelectionMode() == smBlock;
     SelectionModeStatusInfo->setText(block ? "Block" : "Stream");
-    if (StreamModeAction) {
-        StreamModeAction->setChecked(!block);
-        BlockModeAction->setChecked(block);
-    }
+    if (Menus)
+        Menus->RefreshChecks();
 }
 
 // ---- title and tabs ----------------------------------------------------------------------
 
+void TMainWindow::Refresh() {
+    RefreshTabs();
+    RefreshTitle();
+    UpdateCaretPanels();
+    EditorWidget->update();
+}
+
 void TMainWindow::RefreshTitle() {
-    const TTextEditorFile& buffer = BufferList->CurrentBuffer();
-    const QString title =
-        FromBytes(MainWindowTitle(ProjectPath, DisplayName(buffer.FileName), buffer.Modified));
+    const TTextEditorFile& buffer = Model->Buffers().CurrentBuffer();
+    const QString title = FromBytes(
+        MainWindowTitle(Model->ProjectPath(), TBufferList::DisplayName(buffer), buffer.Modified));
     if (windowTitle() != title)
         setWindowTitle(title);
 }
 
 void TMainWindow::RefreshTabs() {
-    RefreshingTabs = true;
-    while (Tabs->count() > BufferList->Count())
+    const TBufferList& buffers = Model->Buffers();
+    while (Tabs->count() > buffers.Count())
         Tabs->removeTab(Tabs->count() - 1);
-    for (int index = 0; index < BufferList->Count(); ++index) {
-        const QString text = FromFileName(TBufferList::ShortName(BufferList->Buffer(index)));
+    for (int index = 0; index < buffers.Count(); ++index) {
+        const QString text = FromFileName(TBufferList::ShortName(buffers.Buffer(index)));
         if (index >= Tabs->count())
             Tabs->addTab(text);
         if (Tabs->tabText(index) != text)
             Tabs->setTabText(index, text);
-        Tabs->setTabToolTip(index,
-                            FromFileName(TBufferList::DisplayName(BufferList->Buffer(index))));
-        Tabs->setTabTextColor(index, BufferList->IsMarked(index) ? QColor(200, 0, 0) : QColor());
+        Tabs->setTabToolTip(index, FromFileName(TBufferList::DisplayName(buffers.Buffer(index))));
+        Tabs->setTabTextColor(index, buffers.IsMarked(index) ? QColor(200, 0, 0) : QColor());
     }
-    Tabs->setCurrentIndex(BufferList->CurrentIndex());
-    RefreshingTabs = false;
-}
-
-void TMainWindow::BuffersChanged() {
-    RefreshTabs();
-    RefreshTitle();
-    UpdateCaretPanels();
-    EditorWidget->update();
+    Tabs->setCurrentIndex(buffers.CurrentIndex());
 }
 
 // The tab strip: a click selects, Ctrl+click marks for the multi-buffer commands, and a
@@ -202,226 +174,131 @@ void TMainWindow::BuffersChanged() {
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != Tabs)
         return QMainWindow::eventFilter(watched, event);
-    static int pressedTab = -1;
+    TBufferList& buffers = Model->Buffers();
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int tab = Tabs->tabAt(mouse->position().toPoint());
         if (tab < 0)
             return false;
         if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier)) {
-            BufferList->SetMarked(tab, !BufferList->IsMarked(tab));
+            buffers.SetMarked(tab, !buffers.IsMarked(tab));
             RefreshTabs();
             return true;
         }
-        pressedTab = mouse->button() == Qt::LeftButton ? tab : -1;
-        Guarded([&] { BufferList->Select(tab); });
+        PressedTab = mouse->button() == Qt::LeftButton ? tab : -1;
+        Model->Commands().Guarded([&] { buffers.Select(tab); });
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int tab = Tabs->tabAt(mouse->position().toPoint());
-        if (mouse->button() == Qt::LeftButton && pressedTab >= 0 && tab >= 0 && tab != pressedTab)
-            Guarded([&] { BufferList->MoveTargetsTo(tab); });
-        pressedTab = -1;
+        if (mouse->button() == Qt::LeftButton && PressedTab >= 0 && tab >= 0 && tab != PressedTab)
+            Model->Commands().Guarded([&] { buffers.MoveTargetsTo(tab); });
+        PressedTab = -1;
         return true;
     }
     return false;
 }
 
-// ---- editor ------------------------------------------------------------------------------
+// ---- the model and the editor ------------------------------------------------------------
+
+void TMainWindow::FollowModel() {
+    TWorkspace& model = *Model;
+    Subscriptions.push_back(model.Buffers().Changed.Subscribe([this] { Refresh(); }));
+    Subscriptions.push_back(
+        model.Messages().MessagesChanged.Subscribe([this] { MessagePane->Refresh(); }));
+    Subscriptions.push_back(
+        model.Messages().MakeOutputChanged.Subscribe([this] { ListingPane->Refresh(); }));
+    MessageShownSubscription = model.Messages().MessageShown.Subscribe(
+        [this](int index) { MessagePane->ShowSelected(index); });
+    CommandRanSubscription =
+        model.Commands().Ran.Subscribe([this](std::string_view) { UpdateSelectionModePanels(); });
+}
 
 void TMainWindow::ConnectEditor() {
     connect(EditorWidget, &TEditorWidget::CaretMoved, this, [this] {
         UpdateCaretPanels();
         ShowQuickHelp();
-        // A pending assembly marks the message of the text as it is now, once it has run.
-        if (!AutoAssembleTimer.isActive())
-            Guarded([this] { AsmForm->EditorMessage(2); });
+        Model->CaretMoved(AutoAssembleTimer.isActive());
     });
     // A burst of edits (a replace over the whole file, a paste) assembles once, after it.
     AutoAssembleTimer.setSingleShot(true);
     AutoAssembleTimer.setInterval(0);
-    connect(&AutoAssembleTimer, &QTimer::timeout, this,
-            [this] { Guarded([this] { AsmForm->EditorMessage(1); }); });
+    connect(&AutoAssembleTimer, &QTimer::timeout, this, [this] { Model->TextChanged(); });
     connect(EditorWidget, &TEditorWidget::TextChanged, this, [this] {
-        if (AsmForm->AutoAssemble)
+        if (Model->Assembler().AutoAssemble)
             AutoAssembleTimer.start();
     });
     connect(EditorWidget, &TEditorWidget::OverwriteChanged, this, &TMainWindow::UpdateCaretPanels);
     connect(EditorWidget, &TEditorWidget::ModifiedChanged, this, &TMainWindow::RefreshTitle);
-    connect(EditorWidget, &TEditorWidget::DoubleClicked, this, [this] {
-        TTextEditor& engine = EditorWidget->Engine();
-        const int line = engine.CaretLine();
-        if (Shell.DoubleClickSelectsLine) {
-            engine.StartSelection(line, 0);
-            engine.ExtendSelection(line + 1, 0);
-            ShowStatus("Line Selected");
-            return;
-        }
-        if (const auto bounds = engine.WordBounds(line, engine.CaretColumn())) {
-            engine.StartSelection(line, bounds->Start);
-            engine.ExtendSelection(line, bounds->End);
-        }
-        ShowStatus("Word Selected");
-    });
+    connect(EditorWidget, &TEditorWidget::DoubleClicked, this, [this] { Model->DoubleClicked(); });
     UpdateCaretPanels();
     UpdateSelectionModePanels();
 }
 
 // ---- configuration -----------------------------------------------------------------------
 
-TConfiguration TMainWindow::Configuration() {
-    return TConfiguration{Keys, Shell, EditorOptions, Templates, nullptr};
-}
-
 void TMainWindow::LoadDefaultConfiguration() {
-    EditorOptions = EditorWidget->Engine().Options();
-    if (const auto file = FindDataFile(ConfigurationFileName)) {
-        TConfiguration configuration = Configuration();
-        Guarded([&] { LoadConfiguration(*file, false, configuration); });
-    }
-    EditorWidget->Engine().SetOptions(EditorOptions);
+    if (const auto file = FindDataFile("default.cfg"))
+        Model->LoadDefaultConfiguration(*file);
     // The window opens maximized: a first start gives the bottom panes a quarter of it.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 800;
     TDockingLayout layout = TDockingLayout::Defaults(screenHeight / 4);
-    layout.Read(Keys);
+    layout.Read(Model->Store());
     Docks->Apply(layout);
 }
 
 void TMainWindow::SaveDefaultConfiguration() {
-    Docks->Capture().Write(Keys);
-    EditorOptions = EditorWidget->Engine().Options();
-    TConfiguration configuration = Configuration();
-    SaveConfiguration(EnsureUserConfigDirectory() + ConfigurationFileName, false, configuration);
-    ShowStatus("Default Config Saved");
+    Docks->Capture().Write(Model->Store());
+    Model->SaveDefaultConfiguration(EnsureUserConfigDirectory() + "default.cfg");
 }
 
-void TMainWindow::ShowOptions() {
-    if (!OptionsDialog)
-        OptionsDialog = new TOptionsDialog({EditorWidget->Engine(), Shell, Templates, Keys}, this);
-    const TOptionsOutcome outcome = OptionsDialog->Exec(EditorWidget->EditorFont());
-    if (!outcome.Accepted)
-        return;
-    // Every pane that shows code keeps to the editor's font.
-    EditorWidget->SetEditorFont(outcome.Font);
-    MessagePane->setFont(outcome.Font);
-    ListingPane->setFont(outcome.Font);
-    QuickHelpPane->SetCodeFont(outcome.Font);
-    if (outcome.SaveDefault)
-        Guarded([this] { SaveDefaultConfiguration(); });
-}
-
-// ---- commands ----------------------------------------------------------------------------
-
-void TMainWindow::Guarded(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& error) {
-        QMessageBox::critical(this, "Error", QString::fromLocal8Bit(error.what()));
-    }
-}
-
-void TMainWindow::EditCommand(const char* status, const std::function<void()>& command) {
-    if (!EditorWidget->hasFocus())
-        return;
-    Guarded(command);
-    if (status)
-        ShowStatus(status);
-}
-
-void TMainWindow::ShowHelp() {
-    const auto page = FindDataFile(HelpFileName);
-    if (!page || !QDesktopServices::openUrl(QUrl::fromLocalFile(FromFileName(*page))))
-        QMessageBox::critical(this, "Error", "Cannot find help files and/or web browser");
-}
-
-void TMainWindow::OpenCommandLine(const QStringList& arguments) {
-    for (const QString& argument : arguments) {
-        if (argument.startsWith('-') || !QFileInfo(argument).isFile())
-            continue;
-        const std::string name = ToFileName(QFileInfo(argument).absoluteFilePath());
-        if (QFileInfo(argument).suffix().toLower() == "crv") {
-            ProjectPath = name;
-            RefreshTitle();
-            continue;
-        }
-        Guarded([&] { BufferList->OpenAndShow(name); });
-    }
-}
-
-// ---- TShellHost --------------------------------------------------------------------------
-
-std::optional<std::string> TMainWindow::AskPassword(const std::string& caption) {
-    return RunPasswordDialog(this, FromBytes(caption));
-}
-
-TAnswer TMainWindow::AskYesNoCancel(const std::string& caption, const std::string& text) {
-    const auto answer = QMessageBox::question(
-        this, FromBytes(caption), FromBytes(text),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    return answer == QMessageBox::Yes ? TAnswer::Yes
-                                      : (answer == QMessageBox::No ? TAnswer::No : TAnswer::Cancel);
-}
-
-bool TMainWindow::AskYesNo(const std::string& caption, const std::string& text, TAnswer byDefault) {
-    const auto defaultButton = byDefault == TAnswer::No ? QMessageBox::No : QMessageBox::Yes;
-    return QMessageBox::question(this, FromBytes(caption), FromBytes(text),
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 defaultButton) == QMessageBox::Yes;
-}
-
-std::optional<std::string> TMainWindow::AskSaveAsName(const std::string& initialName) {
-    const QString name =
-        QFileDialog::getSaveFileName(this, "Save As", FromFileName(initialName), "All Files (*)");
-    if (name.isEmpty())
-        return std::nullopt;
-    Shell.InitialDirectory = ToFileName(QFileInfo(name).absolutePath());
-    return ToFileName(name);
-}
-
-std::optional<std::vector<std::string>> TMainWindow::AskOpenNames() {
-    QFileDialog dialog(this, "Open", FromFileName(Shell.InitialDirectory));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters({"Source Files (*.asm)", "Text Files (*.txt)", "All Files (*)"});
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    std::vector<std::string> names;
-    for (const QString& name : dialog.selectedFiles())
-        names.push_back(ToFileName(name));
-    Shell.InitialDirectory = ToFileName(dialog.directory().absolutePath());
-    return names;
-}
-
-std::optional<std::string> TMainWindow::AskQuickOpenName() {
-    return RunQuickOpenDialog(this);
-}
-
-void TMainWindow::ShowBufferList(TBufferListDialog& dialog) {
-    RunBufferListDialog(this, dialog);
-}
-
-void TMainWindow::ShowFileInformation(TFileInformation& information) {
-    RunFileInformationDialog(this, information);
-}
+// ---- TWorkspaceView ----------------------------------------------------------------------
 
 void TMainWindow::FocusEditor() {
     EditorWidget->setFocus();
 }
 
+bool TMainWindow::EditorHasFocus() const {
+    return EditorWidget->hasFocus();
+}
+
+void TMainWindow::ShowPane(const std::string& name, bool takeFocus) {
+    QDockWidget* pane = Docks->Pane(name);
+    if (!pane)
+        return;
+    Docks->ShowPane(pane);
+    if (takeFocus && pane->widget())
+        pane->widget()->setFocus();
+}
+
+void TMainWindow::Repeat(int milliseconds, std::function<bool()> step) {
+    auto* timer = new QTimer(this);
+    timer->setInterval(milliseconds);
+    connect(timer, &QTimer::timeout, this, [timer, step = std::move(step)] {
+        if (!step()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
 // ---- window events -----------------------------------------------------------------------
 
+void TMainWindow::OpenCommandLine(const QStringList& arguments) {
+    std::vector<std::string> names;
+    for (const QString& argument : arguments)
+        names.push_back(ToFileName(argument));
+    Model->OpenCommandLine(names);
+}
+
 void TMainWindow::closeEvent(QCloseEvent* event) {
-    StateSaved = true;
-    bool closed = false;
-    Guarded([&] { closed = BufferList->CloseAll(); });
-    if (!closed) {
-        StateSaved = false;
-        ShowStatus("Exit Canceled");
+    if (Model->CloseForExit())
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 // A character typed while no control has the focus is meant for the text.
@@ -438,7 +315,7 @@ void TMainWindow::keyPressEvent(QKeyEvent* event) {
 void TMainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Guarded([this] { BufferList->WindowActivated(); });
+        Model->Commands().Guarded([this] { Model->Buffers().WindowActivated(); });
 }
 
 } // namespace corvid

@@ -2,40 +2,28 @@
 
 #include "ui/fixed_font.h"
 #include "ui/qt_conversions.h"
+#include "workspace/command_router.h"
 #include "workspace/message_list.h"
 #include "workspace/quick_help.h"
 
-#include <QAction>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QMenu>
 
 namespace corvid {
 
-namespace {
-
-void AddMenuCommand(QWidget& widget, const char* caption, const std::function<void()>& command) {
-    auto* action = new QAction(caption, &widget);
-    QObject::connect(action, &QAction::triggered, &widget, command);
-    widget.addAction(action);
-}
-
-} // namespace
-
-TMessagePane::TMessagePane(TMessageList& messages, QWidget* parent)
-    : QListWidget(parent), Messages(messages) {
+TMessagePane::TMessagePane(TMessageList& messages, TCommandRouter& router, QWidget* parent)
+    : QListWidget(parent), Messages(messages), Router(router) {
     setObjectName("MessageListBox");
     setFont(CorvidFixedFont());
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-    AddMenuCommand(*this, "&Clear", [this] { Messages.ClearMessages(); });
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!Refreshing && row >= 0)
-            Messages.Select(row);
+            Router.Guarded([&] { Messages.Select(row); });
     });
     connect(this, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { Messages.Select(row(item)); });
-    connect(this, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { Messages.Activate(row(item)); });
+            [this](QListWidgetItem* item) { Router.Guarded([&] { Messages.Select(row(item)); }); });
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        Router.Guarded([&] { Messages.Activate(row(item)); });
+    });
 }
 
 void TMessagePane::Refresh() {
@@ -54,7 +42,7 @@ void TMessagePane::ShowSelected(int index) {
 
 void TMessagePane::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
-        Messages.Activate(currentRow());
+        Router.Guarded([this] { Messages.Activate(currentRow()); });
         return;
     }
     QListWidget::keyPressEvent(event);
@@ -66,9 +54,6 @@ TListingPane::TListingPane(TMessageList& messages, QWidget* parent)
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setFont(CorvidFixedFont());
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-    AddMenuCommand(*this, "&Clear", [this] { Messages.ClearMakeOutput(); });
-    AddMenuCommand(*this, "&Print", [this] { PrintRequested(); });
 }
 
 // The whole text at once: a 20,000-line listing appears in one update.

@@ -4,10 +4,9 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 
-#include <functional>
-
 namespace corvid {
 
+class TCommandRouter;
 class TMessageList;
 class TQuickHelp;
 
@@ -17,7 +16,8 @@ class TMessagePane : public QListWidget {
     Q_OBJECT
 
 public:
-    TMessagePane(TMessageList& messages, QWidget* parent);
+    // A message followed runs through the router, which reports what goes wrong.
+    TMessagePane(TMessageList& messages, TCommandRouter& router, QWidget* parent);
 
     // Refills from the message list.
     void Refresh();
@@ -28,6 +28,7 @@ protected:
 
 private:
     TMessageList& Messages;
+    TCommandRouter& Router;
     bool Refreshing = false;
 };
 
@@ -39,8 +40,6 @@ public:
     TListingPane(TMessageList& messages, QWidget* parent);
 
     void Refresh();
-    // The "&Print" command of the pane's menu.
-    std::function<void()> PrintRequested = [] {};
 
 private:
     TMessageList& Messages;

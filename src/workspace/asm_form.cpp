@@ -3,12 +3,13 @@
 #include "assembler/merged_listing.h"
 #include "editor/bookmarks.h"
 #include "editor/editor_file_parser.h"
+#include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
 #include "editor/text_editor_file.h"
 #include "foundation/file_names.h"
 #include "workspace/buffer_list.h"
 #include "workspace/message_list.h"
-#include "workspace/shell_host.h"
+#include "workspace/workspace_host.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -45,8 +46,9 @@ void RestoreBreakpoints(TTextEditorFile& file, const std::set<int>& lines) {
 
 } // namespace
 
-TAsmForm::TAsmForm(TBufferList& buffers, TMessageList& messages, TShellHost& host)
-    : Buffers(buffers), Messages(messages), Host(host) {}
+TAsmForm::TAsmForm(TBufferList& buffers, TMessageList& messages, const TWorkspaceHost& host,
+                   TTextEditorHighlightWordHelper& mark)
+    : Buffers(buffers), Messages(messages), Host(host), Mark(mark) {}
 
 std::string TAsmForm::ObjectFileName(const TTextEditorFile& buffer) {
     if (buffer.FileName.empty())
@@ -114,7 +116,7 @@ void TAsmForm::MakeOutput() {
     RestoreBreakpoints(file, breakpointLines);
     StartAddress = Assembler.EntryAddress;
     editor.InvalidateAll();
-    Assembled();
+    Assembled.Notify();
 }
 
 void TAsmForm::EditorMessage(int kind) {
@@ -130,9 +132,9 @@ void TAsmForm::EditorMessage(int kind) {
 
 void TAsmForm::HighlightMessage() {
     if (HasMessage)
-        HighlightRange(MessageLine, MessageColumn, MessageLength);
+        Mark.ShowRange(MessageLine, MessageColumn, MessageLength);
     else
-        ClearHighlight();
+        Mark.Hide();
 }
 
 } // namespace corvid

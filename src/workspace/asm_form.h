@@ -1,6 +1,8 @@
 #pragma once
 
 #include "assembler/hc11_assembler.h"
+#include "foundation/notifier.h"
+#include "workspace/workspace_host.h"
 
 #include <functional>
 #include <string>
@@ -8,8 +10,9 @@
 namespace corvid {
 
 class TBufferList;
+class TTextEditorHighlightWordHelper;
 class TMessageList;
-class TShellHost;
+
 class TTextEditorFile;
 
 // The assemble command: it assembles the current buffer as the editor holds it, fills the
@@ -19,7 +22,9 @@ class TTextEditorFile;
 // so the labels of the last assembly stay readable.
 class TAsmForm {
 public:
-    TAsmForm(TBufferList& buffers, TMessageList& messages, TShellHost& host);
+    // The mark shows the place of the last message in the editor.
+    TAsmForm(TBufferList& buffers, TMessageList& messages, const TWorkspaceHost& host,
+             TTextEditorHighlightWordHelper& mark);
 
     THC11Assembler Assembler;
     bool CompatibilityMode = false;
@@ -38,11 +43,7 @@ public:
     int StartAddress = -1;
 
     // After every assembly: the debugger brings its label views up to date.
-    std::function<void()> Assembled = [] {};
-    // Marks the last message's place again (the editor's highlighted word), or takes the mark
-    // away when the text assembles without a message.
-    std::function<void(int line, int column, int length)> HighlightRange = [](int, int, int) {};
-    std::function<void()> ClearHighlight = [] {};
+    TNotifier<> Assembled;
 
     // F7: saves the modified buffers, assembles, checks the files on disk and, when there was
     // a message, shows the first. True when the program can be loaded: no message at all.
@@ -59,10 +60,13 @@ public:
 
 private:
     TBufferList& Buffers;
-
-    void HighlightMessage();
     TMessageList& Messages;
-    TShellHost& Host;
+    TWorkspaceHost Host;
+    TTextEditorHighlightWordHelper& Mark;
+
+    // Marks the last message's place again, or takes the mark away when the text assembles
+    // without a message.
+    void HighlightMessage();
 };
 
 } // namespace corvid

@@ -76,7 +76,7 @@ private:
 
 } // namespace
 
-TBufferList::TBufferList(TTextEditor& editor, TShellHost& host, const TShellOptions& options)
+TBufferList::TBufferList(TTextEditor& editor, const TWorkspaceHost& host, TShellOptions& options)
     : Editor(editor), Host(host), Options(options) {
     Editor.SetFile(&Adopt(CreateNewFile(), 0));
 }
@@ -156,11 +156,36 @@ std::unique_ptr<TTextEditorFile> TBufferList::CreateNewFile() const {
     return buffer;
 }
 
+void TBufferList::Update(const std::function<void()>& work) {
+    ++UpdateDepth;
+    try {
+        work();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TBufferList::EndUpdate() {
+    if (--UpdateDepth == 0 && RefreshPending)
+        RequestRefresh();
+}
+
+void TBufferList::RequestRefresh() {
+    if (UpdateDepth > 0) {
+        RefreshPending = true;
+        return;
+    }
+    RefreshPending = false;
+    Changed.Notify();
+}
+
 void TBufferList::ShowCurrent() {
     TTextEditorFile& current = CurrentBuffer();
     if (&Editor.File() != &current)
         Editor.SetFile(&current);
-    Host.BuffersChanged();
+    RequestRefresh();
 }
 
 void TBufferList::Select(int index, TFocus focus) {
@@ -169,7 +194,7 @@ void TBufferList::Select(int index, TFocus focus) {
     Current = index;
     ShowCurrent();
     if (focus == TFocus::Editor)
-        Host.FocusEditor();
+        Host.View.FocusEditor();
 }
 
 std::unique_ptr<TTextEditorFile> TBufferList::TakeOut(int index) {
@@ -183,7 +208,9 @@ std::unique_ptr<TTextEditorFile> TBufferList::TakeOut(int index) {
 }
 
 void TBufferList::Remove(TTextEditorFile& buffer) {
+    const TBufferId id = IdOf(buffer);
     const std::unique_ptr<TTextEditorFile> leaving = TakeOut(IndexOf(buffer));
+    Closing.Notify(id);
     if (Buffers.IsEmpty())
         New();
     else
@@ -202,9 +229,9 @@ TTextEditorFile* TBufferList::OpenFile(const std::string& name, TOpenPlace place
     if (onDisk) {
         if (!LoadNewBuffer(*buffer))
             return nullptr;
-        Host.ShowStatus("Opened " + shown + RemovedCharactersNote(*buffer));
+        Host.Status.ShowStatus("Opened " + shown + RemovedCharactersNote(*buffer));
     } else {
-        Host.ShowStatus("Created " + shown);
+        Host.Status.ShowStatus("Created " + shown);
         buffer->Modified = true;
     }
     const bool replacesCurrent = IsUntitledAndUnmodified(CurrentBuffer());
@@ -224,15 +251,15 @@ TTextEditorFile* TBufferList::OpenFile(const std::string& name, TOpenPlace place
 bool TBufferList::LoadNewBuffer(TTextEditorFile& buffer) {
     const std::string shown = Quoted(DisplayName(buffer));
     if (buffer.IsEncrypted()) {
-        const auto password = Host.AskPassword("Password for " + shown);
+        const auto password = Host.Dialogs.AskPassword("Password for " + shown);
         if (!password) {
-            Host.ShowStatus("Open " + shown + " Canceled");
+            Host.Status.ShowStatus("Open " + shown + " Canceled");
             return false;
         }
         // An empty password would read the enciphered bytes as plain text, and a save would
         // then write them back as such.
         if (password->empty()) {
-            Host.ShowStatus("Password Incorrect");
+            Host.Status.ShowStatus("Password Incorrect");
             return false;
         }
         buffer.Password = *password;
@@ -240,7 +267,7 @@ bool TBufferList::LoadNewBuffer(TTextEditorFile& buffer) {
     try {
         buffer.LoadFromFile(buffer.FileName);
     } catch (const TEncryptedStreamException&) {
-        Host.ShowStatus("Password Incorrect");
+        Host.Status.ShowStatus("Password Incorrect");
         return false;
     }
     buffer.FileAge = ModificationTime(buffer.FileName);
@@ -314,14 +341,15 @@ bool TBufferList::SaveBuffer(TTextEditorFile& buffer, TSaveMode mode) {
 bool TBufferList::SaveBufferAs(TTextEditorFile& buffer) {
     if (!ConfirmLossySave(buffer))
         return false;
-    const auto chosen = Host.AskSaveAsName(buffer.FileName);
+    const auto chosen = Host.Dialogs.AskSaveAsName(buffer.FileName);
     if (!chosen || chosen->empty()) {
         CancelFlag = true;
-        Host.ShowStatus("Save As Canceled");
+        Host.Status.ShowStatus("Save As Canceled");
         return false;
     }
     const std::string previous = buffer.FileName;
     buffer.FileName = FullPath(*chosen);
+    Options.InitialDirectory = DirectoryOf(buffer.FileName);
     buffer.Modified = true;
     try {
         Write(buffer);
@@ -330,8 +358,8 @@ bool TBufferList::SaveBufferAs(TTextEditorFile& buffer) {
         throw;
     }
     AttachLanguage(buffer);
-    Host.ShowStatus("Saved As " + Quoted(DisplayName(buffer)));
-    Host.BuffersChanged();
+    Host.Status.ShowStatus("Saved As " + Quoted(DisplayName(buffer)));
+    RequestRefresh();
     return true;
 }
 
@@ -339,13 +367,14 @@ bool TBufferList::ConfirmLossySave(const TTextEditorFile& buffer) {
     if (buffer.RemovedControlCharacters == 0)
         return true;
     const std::string shown = Quoted(DisplayName(buffer));
-    if (Host.AskYesNo("Save",
-                      shown + " contained " + std::to_string(buffer.RemovedControlCharacters) +
-                          " control characters that were removed when it was opened. Save anyway?",
-                      TAnswer::No))
+    if (Host.Dialogs.AskYesNo(
+            "Save",
+            shown + " contained " + std::to_string(buffer.RemovedControlCharacters) +
+                " control characters that were removed when it was opened. Save anyway?",
+            TAnswer::No))
         return true;
     CancelFlag = true;
-    Host.ShowStatus("Save " + shown + " Canceled");
+    Host.Status.ShowStatus("Save " + shown + " Canceled");
     return false;
 }
 
@@ -365,12 +394,12 @@ void TBufferList::Write(TTextEditorFile& buffer) {
     } catch (const Error& error) {
         throw Error(failure + error.what());
     }
-    Host.ShowStatus("Saved " + Quoted(DisplayName(buffer)));
+    Host.Status.ShowStatus("Saved " + Quoted(DisplayName(buffer)));
     buffer.FileAge = ModificationTime(buffer.FileName);
     buffer.Modified = false;
     buffer.RemovedControlCharacters = 0; // the file now holds what the buffer shows
     if (&buffer == &CurrentBuffer())
-        Host.BuffersChanged();
+        RequestRefresh();
 }
 
 void TBufferList::SaveBuffers(const std::vector<TTextEditorFile*>& buffers) {
@@ -384,12 +413,12 @@ void TBufferList::SaveBuffers(const std::vector<TTextEditorFile*>& buffers) {
 bool TBufferList::CloseBuffer(TTextEditorFile& buffer) {
     CORVID_ASSERT(IndexOf(buffer) >= 0, "TBufferList.CloseBuffer Buffer Not In List");
     TEditorUpdate update(Editor);
-    Host.ShowStatus("Closed " + Quoted(DisplayName(buffer)));
+    Host.Status.ShowStatus("Closed " + Quoted(DisplayName(buffer)));
     CancelFlag = false;
     if (buffer.Modified)
         AskToSaveBeforeClosing(buffer);
     if (CancelFlag) {
-        Host.ShowStatus("Close Canceled");
+        Host.Status.ShowStatus("Close Canceled");
         return false;
     }
     Remove(buffer);
@@ -397,7 +426,8 @@ bool TBufferList::CloseBuffer(TTextEditorFile& buffer) {
 }
 
 void TBufferList::AskToSaveBeforeClosing(TTextEditorFile& buffer) {
-    switch (Host.AskYesNoCancel("Close", "Save changes to " + Quoted(DisplayName(buffer)))) {
+    switch (
+        Host.Dialogs.AskYesNoCancel("Close", "Save changes to " + Quoted(DisplayName(buffer)))) {
     case TAnswer::Yes:
         try {
             if (SaveBuffer(buffer, TSaveMode::Always))
@@ -405,7 +435,7 @@ void TBufferList::AskToSaveBeforeClosing(TTextEditorFile& buffer) {
         } catch (...) {
             // The buffer stays, and whoever closes everything (exit, a project) stops too.
             CancelFlag = true;
-            Host.ShowStatus("Close Canceled");
+            Host.Status.ShowStatus("Close Canceled");
             throw;
         }
         return;
@@ -426,7 +456,7 @@ void TBufferList::CloseBuffers(const std::vector<TTextEditorFile*>& buffers) {
     for (const int index : indexes) {
         const std::string shown = Quoted(DisplayName(Buffer(index)));
         if (CloseBuffer(Buffer(index)))
-            Host.ShowStatus("Closed " + shown);
+            Host.Status.ShowStatus("Closed " + shown);
     }
 }
 
@@ -435,7 +465,7 @@ bool TBufferList::CloseAll() {
     for (int index = Count() - 1; index >= 0; --index)
         if (!CloseBuffer(Buffer(index)))
             break;
-    Host.ShowStatus(CancelFlag ? "Close All Canceled" : "Closed All");
+    Host.Status.ShowStatus(CancelFlag ? "Close All Canceled" : "Closed All");
     return !CancelFlag;
 }
 
@@ -445,8 +475,9 @@ void TBufferList::ReloadBuffer(TTextEditorFile& buffer) {
     buffer.LoadFromFile(buffer.FileName);
     buffer.Modified = false;
     buffer.FileAge = ModificationTime(buffer.FileName);
-    Host.ShowStatus("Reloaded " + Quoted(DisplayName(buffer)) + RemovedCharactersNote(buffer));
-    Host.BuffersChanged();
+    Host.Status.ShowStatus("Reloaded " + Quoted(DisplayName(buffer)) +
+                           RemovedCharactersNote(buffer));
+    RequestRefresh();
 }
 
 // A reload of a buffer with unsaved changes loses them: the question says so, and Enter keeps
@@ -454,8 +485,8 @@ void TBufferList::ReloadBuffer(TTextEditorFile& buffer) {
 bool TBufferList::AskToReload(const TTextEditorFile& buffer, const std::string& caption,
                               const std::string& question) {
     if (!buffer.Modified)
-        return Host.AskYesNo(caption, question, TAnswer::Yes);
-    return Host.AskYesNo(caption, question + " Unsaved changes will be lost.", TAnswer::No);
+        return Host.Dialogs.AskYesNo(caption, question, TAnswer::Yes);
+    return Host.Dialogs.AskYesNo(caption, question + " Unsaved changes will be lost.", TAnswer::No);
 }
 
 bool TBufferList::CheckFileDates() {
@@ -488,11 +519,11 @@ bool TBufferList::CheckFileDate(TTextEditorFile& buffer) {
     }
     if (buffer.FileAge == 0 || buffer.Modified)
         return false;
-    if (Host.AskYesNo("File Removed", shown + " Has Been Removed, Tag As Modified?",
-                      TAnswer::Yes)) {
+    if (Host.Dialogs.AskYesNo("File Removed", shown + " Has Been Removed, Tag As Modified?",
+                              TAnswer::Yes)) {
         buffer.Modified = true;
-        Host.ShowStatus("Tagged " + shown);
-        Host.BuffersChanged();
+        Host.Status.ShowStatus("Tagged " + shown);
+        RequestRefresh();
     }
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "foundation/notifier.h"
 #include "foundation/object_list.h"
 #include "workspace/disk_file.h"
-#include "workspace/shell_host.h"
+#include "workspace/workspace_host.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,8 +40,8 @@ inline constexpr TBufferId NoBuffer = 0;
 
 // The open files of the IDE and every command on them. Each buffer is a TTextEditorFile, in
 // tab order; the editor always shows the current one, and the list is never empty (an
-// untitled buffer takes the place of the last one closed). Questions, dialogs, the status line
-// and refreshes go to the TShellHost, so the window calls one method per menu command.
+// untitled buffer takes the place of the last one closed). Questions, dialogs and the status
+// line go to the host; views follow Changed. The window calls one method per menu command.
 //
 // Errors: a file that cannot be read, written or changed raises Error (EInOutError for the
 // file system) naming the file, after the list is left consistent: a failed open adds no
@@ -52,7 +53,7 @@ class TBufferList {
 public:
     // Starts with one untitled buffer, shown in the editor. The editor, host and options
     // must outlive the list.
-    TBufferList(TTextEditor& editor, TShellHost& host, const TShellOptions& options);
+    TBufferList(TTextEditor& editor, const TWorkspaceHost& host, TShellOptions& options);
     ~TBufferList();
     TBufferList(const TBufferList&) = delete;
     TBufferList& operator=(const TBufferList&) = delete;
@@ -63,6 +64,16 @@ public:
     std::function<void(TTextEditorFile&)> UpdateProjectSymbols = [](TTextEditorFile&) {};
     // The date and time of a file in the file information list.
     std::function<std::string(int64_t nanoseconds)> FormatFileTime = LocalFileTimeText;
+
+    // The list, the current buffer, a name or a mark changed: tabs and title follow. Inside an
+    // update it is sent once, when the outermost update ends.
+    TNotifier<> Changed;
+    // A buffer is leaving the list: whatever remembers it by id lets go. Sent before the buffer
+    // is destroyed.
+    TNotifier<TBufferId> Closing;
+    // Runs work as one update: the refreshes it asks for are sent once, after it, also when it
+    // throws. Updates nest.
+    void Update(const std::function<void()>& work);
 
     // --- The list -------------------------------------------------------------------------
 
@@ -156,8 +167,8 @@ public:
 
 private:
     TTextEditor& Editor;
-    TShellHost& Host;
-    const TShellOptions& Options;
+    TWorkspaceHost Host;
+    TShellOptions& Options;               // the Open and Save As dialogs keep their directory in it
     TObjectList<TTextEditorFile> Buffers; // in tab order
     int Current = 0;
     std::unordered_set<const TTextEditorFile*> Marked;
@@ -165,6 +176,12 @@ private:
     TBufferId LastId = NoBuffer;
     bool CancelFlag = false;
     bool CheckingFileDates = false;
+    int UpdateDepth = 0;
+    bool RefreshPending = false;
+
+    // Changed now, or at the end of the outermost update.
+    void RequestRefresh();
+    void EndUpdate();
 
     static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
     std::vector<TTextEditorFile*> Targets() const;

@@ -20,8 +20,6 @@ namespace corvid {
 
 namespace {
 
-constexpr int PrintIndent = 12;
-
 bool IsPlainFile(const std::string& name) {
     const auto file = StatDiskFile(name);
     return file && !file->IsDirectory;
@@ -66,15 +64,16 @@ void TBufferList::New() {
     std::unique_ptr<TTextEditorFile> created = CreateNewFile();
     AttachLanguage(*created);
     Select(IndexOf(Adopt(std::move(created), Current + 1)));
-    Host.ShowStatus("New File Created");
+    Host.Status.ShowStatus("New File Created");
 }
 
 void TBufferList::Open() {
-    const auto names = Host.AskOpenNames();
+    const auto names = Host.Dialogs.AskOpenNames(Options.InitialDirectory);
     if (!names || names->empty()) {
-        Host.ShowStatus("Open Canceled");
+        Host.Status.ShowStatus("Open Canceled");
         return;
     }
+    Options.InitialDirectory = DirectoryOf(names->front());
     // One file that cannot be read does not keep the others from opening.
     int opened = 0;
     std::string failures;
@@ -87,21 +86,21 @@ void TBufferList::Open() {
         }
     }
     if (names->size() > 1)
-        Host.ShowStatus(std::to_string(opened) + " Files Opened");
+        Host.Status.ShowStatus(std::to_string(opened) + " Files Opened");
     if (!failures.empty())
         throw Error(failures);
 }
 
 void TBufferList::QuickOpen() {
-    const auto name = Host.AskQuickOpenName();
+    const auto name = Host.Dialogs.AskQuickOpenName();
     if (!name)
         return;
     switch (FindAndShow(*name)) {
     case TFileLookup::Shown:
-        Host.ShowStatus("Quick Opened " + Quoted(*name));
+        Host.Status.ShowStatus("Quick Opened " + Quoted(*name));
         return;
     case TFileLookup::NotFound:
-        Host.ShowStatus("Quick Open Could Not Find " + Quoted(*name));
+        Host.Status.ShowStatus("Quick Open Could Not Find " + Quoted(*name));
         return;
     case TFileLookup::Canceled:
         return;
@@ -142,7 +141,8 @@ void TBufferList::SaveAll() {
             UpdateProjectSymbols(*buffer);
         }
     }
-    Host.ShowStatus(modified == 0 ? "No Modified Files" : std::to_string(saved) + " File(s) Saved");
+    Host.Status.ShowStatus(modified == 0 ? "No Modified Files"
+                                         : std::to_string(saved) + " File(s) Saved");
 }
 
 void TBufferList::Close() {
@@ -159,13 +159,13 @@ void TBufferList::Reload() {
 }
 
 void TBufferList::CheckDateTime() {
-    Host.ShowStatus(CheckFileDates() ? "Files Updated" : "File Up To Date");
+    Host.Status.ShowStatus(CheckFileDates() ? "Files Updated" : "File Up To Date");
 }
 
 void TBufferList::FileInformation() {
     TFileInformation information(Targets(), CurrentBuffer(), FormatFileTime);
-    Host.ShowFileInformation(information);
-    Host.BuffersChanged();
+    Host.Dialogs.ShowFileInformation(information);
+    RequestRefresh();
 }
 
 std::vector<std::string> TBufferList::PrintedLines(TPrintRange range) const {
@@ -185,13 +185,13 @@ std::vector<std::string> TBufferList::PrintedLines(TPrintRange range) const {
 }
 
 void TBufferList::Print() {
-    const auto range = Host.AskPrintRange(Editor.HasSelection());
+    const auto range = Host.Printing.AskPrintRange(Editor.HasSelection());
     if (!range) {
-        Host.ShowStatus("Print Canceled");
+        Host.Status.ShowStatus("Print Canceled");
         return;
     }
-    Host.PrintLines(PrintedLines(*range));
-    Host.ShowStatus("Printed " + Quoted(DisplayName(CurrentBuffer())));
+    Host.Printing.PrintLines(PrintedLines(*range));
+    Host.Status.ShowStatus("Printed " + Quoted(DisplayName(CurrentBuffer())));
 }
 
 bool TBufferList::ShowExistingOrOpen(const std::string& name) {
@@ -213,7 +213,7 @@ void TBufferList::ToggleHeaderBody() {
     for (const char* to : counterpart->ToExtensions)
         if (ShowExistingOrOpen(stem + to))
             return;
-    Host.ShowStatus(counterpart->NotFound);
+    Host.Status.ShowStatus(counterpart->NotFound);
 }
 
 void TBufferList::GotoFile(int number) {
@@ -287,7 +287,7 @@ void TBufferList::Reorder(const std::vector<TTextEditorFile*>& order) {
 
 void TBufferList::ShowBufferList() {
     TBufferListDialog dialog(*this);
-    Host.ShowBufferList(dialog);
+    Host.Dialogs.ShowBufferList(dialog);
 }
 
 } // namespace corvid

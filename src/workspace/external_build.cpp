@@ -8,7 +8,7 @@
 #include "workspace/buffer_list.h"
 #include "workspace/build_output.h"
 #include "workspace/message_list.h"
-#include "workspace/shell_host.h"
+#include "workspace/workspace_host.h"
 
 #include <cstdio>
 
@@ -35,8 +35,13 @@ std::string Seconds(double seconds) {
 
 } // namespace
 
-TExternalBuild::TExternalBuild(TBufferList& buffers, TMessageList& messages, TShellHost& host)
-    : Buffers(buffers), Messages(messages), Host(host) {}
+TExternalBuild::TExternalBuild(TBufferList& buffers, TMessageList& messages,
+                               const TWorkspaceHost& host)
+    : Buffers(buffers), Messages(messages), Host(host),
+      BuiltClosing(Buffers.Closing.Subscribe([this](TBufferId closing) {
+          if (closing == Built)
+              Built = NoBuffer;
+      })) {}
 
 std::string TExternalBuild::OutputFile() const {
     return DirectoryOf(ScriptPath) + "compile.out";
@@ -49,10 +54,10 @@ void TExternalBuild::Start() {
     Built = Buffers.IdOf(built);
     const std::string directory = DirectoryOf(ScriptPath);
     if (ScriptPath.empty() || !Process.Start("/bin/sh", {ScriptPath, built.FileName}, directory)) {
-        Host.ShowStatus("Error Running \"" + ScriptPath + "\"");
+        Host.Status.ShowStatus("Error Running \"" + ScriptPath + "\"");
         return;
     }
-    Host.ShowStatus("Compiling...");
+    Host.Status.ShowStatus("Compiling...");
 }
 
 bool TExternalBuild::Poll() {
@@ -63,9 +68,12 @@ bool TExternalBuild::Poll() {
         ReadOutput(OutputFile(), builtIndex >= 0 ? &Buffers.Buffer(builtIndex) : nullptr);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - StartTime).count();
-    ShowResult(succeeded);
-    Host.ShowStatus((succeeded ? "Compiled OK In (" : "Compile Failed In (") + Seconds(seconds) +
-                    ") Seconds");
+    if (succeeded)
+        Host.View.FocusEditor();
+    else
+        Host.View.ShowPane("Messages", true);
+    Host.Status.ShowStatus((succeeded ? "Compiled OK In (" : "Compile Failed In (") +
+                           Seconds(seconds) + ") Seconds");
     return true;
 }
 

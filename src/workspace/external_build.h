@@ -2,6 +2,7 @@
 
 #include "platform/child_process.h"
 #include "workspace/buffer_list.h"
+#include "workspace/workspace_host.h"
 
 #include <chrono>
 #include <functional>
@@ -10,7 +11,7 @@
 namespace corvid {
 
 class TMessageList;
-class TShellHost;
+
 class TTextEditorFile;
 
 // The external build: the build script "compile.sh" run with /bin/sh on the current file,
@@ -18,17 +19,16 @@ class TTextEditorFile;
 // The window polls it from a timer while it runs.
 class TExternalBuild {
 public:
-    TExternalBuild(TBufferList& buffers, TMessageList& messages, TShellHost& host);
+    TExternalBuild(TBufferList& buffers, TMessageList& messages, const TWorkspaceHost& host);
 
     // The script to run; found along the data directories by the window.
     std::string ScriptPath;
-    // Where the user looks after a build: the editor on success, the messages otherwise.
-    std::function<void(bool succeeded)> ShowResult = [](bool) {};
 
     // "Obsolete > Assemble": saves the modified buffers and starts the script.
     void Start();
     bool Running() const { return Process.Running(); }
-    // True once when the script has ended and its output is read.
+    // True once when the script has ended and its output is read; the user then looks at the
+    // editor, or at the messages when the build failed.
     bool Poll();
 
     // The output lines of a finished script read into the message list and the marks of the
@@ -38,10 +38,11 @@ public:
 private:
     TBufferList& Buffers;
     TMessageList& Messages;
-    TShellHost& Host;
+    TWorkspaceHost Host;
     TChildProcess Process;
     std::chrono::steady_clock::time_point StartTime;
     TBufferId Built = NoBuffer; // the buffer the build was started on
+    TNotifier<TBufferId>::TSubscription BuiltClosing;
 
     std::string OutputFile() const;
 };

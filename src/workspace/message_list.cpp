@@ -1,8 +1,9 @@
 #include "workspace/message_list.h"
 
+#include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
 #include "workspace/buffer_list.h"
-#include "workspace/shell_host.h"
+#include "workspace/workspace_host.h"
 
 namespace corvid {
 
@@ -12,33 +13,48 @@ constexpr int WholeLine = 10000;
 
 } // namespace
 
-TMessageList::TMessageList(TBufferList& buffers, TShellHost& host) : Buffers(buffers), Host(host) {
+TMessageList::TMessageList(TBufferList& buffers, const TWorkspaceHost& host,
+                           TTextEditorHighlightWordHelper& mark)
+    : Buffers(buffers), Host(host), Mark(mark) {
     Messages.Delta = 64;
 }
 
 void TMessageList::ClearMessages() {
     Messages.Clear();
-    MessagesChanged();
+    MessagesChanged.Notify();
 }
 
 void TMessageList::AddMessage(TMessageEntry* message) {
     Messages.Add(message);
-    MessagesChanged();
+    MessagesChanged.Notify();
 }
 
 void TMessageList::ClearMakeOutput() {
     MakeOutput.clear();
-    MakeOutputChanged();
+    MakeOutputChanged.Notify();
 }
 
 void TMessageList::AddMakeOutput(std::string line) {
     MakeOutput.push_back(std::move(line));
-    MakeOutputChanged();
+    MakeOutputChanged.Notify();
 }
 
 void TMessageList::AddMakeOutput(const std::vector<std::string>& lines) {
     MakeOutput.insert(MakeOutput.end(), lines.begin(), lines.end());
-    MakeOutputChanged();
+    MakeOutputChanged.Notify();
+}
+
+void TMessageList::PrintMakeOutput() {
+    if (!Host.Printing.AskPrintRange(false)) {
+        Host.Status.ShowStatus("Print Canceled");
+        return;
+    }
+    std::vector<std::string> lines;
+    lines.reserve(MakeOutput.size());
+    for (const std::string& line : MakeOutput)
+        lines.push_back(std::string(PrintIndent, ' ') + line);
+    Host.Printing.PrintLines(lines);
+    Host.Status.ShowStatus("Printed Make Output");
 }
 
 // The caret on the message's line (1-based in the message) and column, and the line marked.
@@ -47,8 +63,8 @@ void TMessageList::GoTo(const TErrorBookmark& message) {
     const int line = message.Line() - 1;
     editor.GotoLineCentered(line);
     editor.MoveCaret(line, message.Column());
-    HighlightRange(line, 0, WholeLine);
-    Host.ShowStatus(message.Message);
+    Mark.ShowRange(line, 0, WholeLine);
+    Host.Status.ShowStatus(message.Message);
 }
 
 bool TMessageList::ShowSource(const TMessageEntry& message, TFocus focus) {
@@ -62,14 +78,14 @@ bool TMessageList::ShowSource(const TMessageEntry& message, TFocus focus) {
 bool TMessageList::Select(int index) {
     if (index < 0 || index >= Messages.Count())
         return false;
-    MessageShown(index);
+    MessageShown.Notify(index);
     const TMessageEntry& message = *Messages[index];
     if (message.Line() < 1) {
-        Host.ShowStatus(message.Message);
+        Host.Status.ShowStatus(message.Message);
         return true;
     }
     if (!ShowSource(message, TFocus::Kept)) {
-        Host.ShowStatus("Error:Module Not Open " + message.ModuleName);
+        Host.Status.ShowStatus("Error:Module Not Open " + message.ModuleName);
         return false;
     }
     GoTo(message);
@@ -79,19 +95,19 @@ bool TMessageList::Select(int index) {
 bool TMessageList::Activate(int index) {
     if (index < 0 || index >= Messages.Count())
         return false;
-    MessageShown(index);
+    MessageShown.Notify(index);
     const TMessageEntry& message = *Messages[index];
     if (message.Line() < 1) {
-        Host.ShowStatus(message.Message);
+        Host.Status.ShowStatus(message.Message);
         return true;
     }
     if (!ShowSource(message, TFocus::Editor) &&
         Buffers.FindAndShow(message.ModuleName) != TFileLookup::Shown) {
-        Host.ShowStatus("Error:Could Not Find Module " + message.ModuleName);
+        Host.Status.ShowStatus("Error:Could Not Find Module " + message.ModuleName);
         return false;
     }
     GoTo(message);
-    Host.FocusEditor();
+    Host.View.FocusEditor();
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "editor/bookmarks.h"
+#include "foundation/notifier.h"
 #include "foundation/object_list.h"
 #include "workspace/buffer_list.h"
+#include "workspace/workspace_host.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +12,7 @@
 
 namespace corvid {
 
-class TShellHost;
+class TTextEditorHighlightWordHelper;
 
 // One line of the "Messages" pane: its place in the source, and the buffer it was made from,
 // by which it is followed first (an untitled buffer has no name to find it by).
@@ -24,7 +26,9 @@ public:
 // way from a message to its line.
 class TMessageList {
 public:
-    TMessageList(TBufferList& buffers, TShellHost& host);
+    // The mark shows a followed message's line in the editor.
+    TMessageList(TBufferList& buffers, const TWorkspaceHost& host,
+                 TTextEditorHighlightWordHelper& mark);
 
     // In list order; a message's text is its bookmark's Message. A message without a line
     // (an internal failure) only shows its text.
@@ -32,18 +36,18 @@ public:
     std::vector<std::string> MakeOutput;
 
     // The views refresh from here.
-    std::function<void()> MessagesChanged = [] {};
-    std::function<void()> MakeOutputChanged = [] {};
+    TNotifier<> MessagesChanged;
+    TNotifier<> MakeOutputChanged;
     // The message shown last, for the view to select.
-    std::function<void(int index)> MessageShown = [](int) {};
-    // Marks a stretch of the current buffer's line (0-based), the message's place.
-    std::function<void(int line, int column, int length)> HighlightRange = [](int, int, int) {};
+    TNotifier<int> MessageShown;
 
     void ClearMessages();
     void AddMessage(TMessageEntry* message); // takes it
     void ClearMakeOutput();
     void AddMakeOutput(std::string line);
     void AddMakeOutput(const std::vector<std::string>& lines);
+    // The "Listing" pane's "&Print": the make output on the printer the user chooses.
+    void PrintMakeOutput();
 
     // A click on a message (or the arrow keys onto it): its buffer, when open, becomes current
     // with the caret on the message, and the keyboard stays with the list; false when the
@@ -55,7 +59,8 @@ public:
 
 private:
     TBufferList& Buffers;
-    TShellHost& Host;
+    TWorkspaceHost Host;
+    TTextEditorHighlightWordHelper& Mark;
 
     void GoTo(const TErrorBookmark& message);
     // Makes the message's buffer current: the one it was made from, else one by its name.

@@ -10,7 +10,4 @@ namespace corvid {
 std::string MainWindowTitle(std::string_view projectPath, std::string_view bufferDisplayName,
                             bool modified);
 
-// A buffer's display name: its file name, or "Untitled" when it has none.
-std::string DisplayName(std::string_view fileName);
-
 } // namespace corvid

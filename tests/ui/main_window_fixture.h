@@ -8,6 +8,7 @@
 #include "ui/editor_widget.h"
 #include "ui/main_window.h"
 #include "workspace/buffer_list.h"
+#include "workspace/workspace.h"
 
 #include <gtest/gtest.h>
 

@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, OptionsSavedAsDefaultComeBackAtTheNextStart) {
 
     Window = std::make_unique<TMainWindow>();
     EXPECT_EQ(Window->Editor().Engine().Options().TabSize, 7);
-    EXPECT_EQ(Window->Options().SearchPath, "/opt/hc11/include");
+    EXPECT_EQ(Window->Workspace().Options().SearchPath, "/opt/hc11/include");
     EXPECT_TRUE(Window->Panes().Pane("QuickHelp")->isFloating());
     EXPECT_FALSE(Window->Panes().Pane("Messages")->isFloating());
 }

@@ -1,6 +1,7 @@
 #include "buffer_list_fixture.h"
 
 #include "editor/bookmarks.h"
+#include "editor/editor_helpers.h"
 #include "workspace/asm_form.h"
 #include "workspace/external_build.h"
 #include "workspace/languages.h"
@@ -15,16 +16,14 @@ class AssembleCommandTest : public BufferListTest {
 protected:
     std::unique_ptr<TMessageList> Messages;
     std::unique_ptr<TAsmForm> Asm;
-    std::vector<std::tuple<int, int, int>> Highlights;
+    TTextEditorHighlightWordHelper* Mark = nullptr; // owned by the editor
 
     void SetUp() override {
         BufferListTest::SetUp();
-        Messages = std::make_unique<TMessageList>(*Buffers, Host);
-        Messages->HighlightRange = [this](int line, int column, int length) {
-            Highlights.emplace_back(line, column, length);
-        };
-        Asm = std::make_unique<TAsmForm>(*Buffers, *Messages, Host);
-        Asm->HighlightRange = Messages->HighlightRange;
+        Mark = new TTextEditorHighlightWordHelper(Editor);
+        Editor.Helpers.Add(Mark);
+        Messages = std::make_unique<TMessageList>(*Buffers, Host, *Mark);
+        Asm = std::make_unique<TAsmForm>(*Buffers, *Messages, Host, *Mark);
     }
 
     std::vector<std::string> MessageTexts() const {
@@ -125,10 +124,10 @@ TEST_F(AssembleCommandTest, AutoAssembleSkipsTheListingAndRemarksTheMessage) {
     EXPECT_TRUE(Asm->HasMessage);
     EXPECT_EQ(Messages->MakeOutput.size(), 4u) << "the source lines only, no label section";
     EXPECT_EQ(Messages->MakeOutput[1], std::string(31, ' ') + " NOP");
-    Highlights.clear();
+    Mark->Hide();
     Asm->EditorMessage(2);
-    ASSERT_EQ(Highlights.size(), 1u);
-    EXPECT_EQ(std::get<0>(Highlights[0]), 1);
+    EXPECT_TRUE(Mark->Active()) << "a caret move marks the message again";
+    EXPECT_EQ(Mark->Line, 1);
 }
 
 // Typing re-assembles the text as it is after the keystroke: the mark follows the message of
@@ -136,18 +135,16 @@ TEST_F(AssembleCommandTest, AutoAssembleSkipsTheListingAndRemarksTheMessage) {
 TEST_F(AssembleCommandTest, AutoAssembleMarksTheMessageOfTheTextAsItIsNow) {
     OpenAll({WriteFile("auto.asm", " NOP\n NOP\n")});
     Asm->AutoAssemble = true;
-    int cleared = 0;
-    Asm->ClearHighlight = [&] { ++cleared; };
     Editor.MoveCaret(1, 4);
     Editor.TypeText(" X");
     Asm->EditorMessage(1);
-    ASSERT_FALSE(Highlights.empty());
-    EXPECT_EQ(std::get<0>(Highlights.back()), 1) << "the message of the text just typed";
+    ASSERT_TRUE(Mark->Active());
+    EXPECT_EQ(Mark->Line, 1) << "the message of the text just typed";
     Editor.KeyDown(TEditorKey::Backspace);
     Editor.KeyDown(TEditorKey::Backspace);
     Asm->EditorMessage(1);
     EXPECT_FALSE(Asm->HasMessage);
-    EXPECT_EQ(cleared, 1) << "a clean text takes the mark away";
+    EXPECT_FALSE(Mark->Active()) << "a clean text takes the mark away";
 }
 
 // A click (or the arrow keys) only shows a message's place: the keyboard stays with the list,
@@ -218,8 +215,6 @@ TEST_F(AssembleCommandTest, TheBuildScriptsOutputBecomesMessagesAndMarks) {
                                                        "END\n");
     TExternalBuild build(*Buffers, *Messages, Host);
     build.ScriptPath = script;
-    bool shown = true;
-    build.ShowResult = [&](bool succeeded) { shown = succeeded; };
     build.Start();
     EXPECT_EQ(Host.LastStatus(), "Compiling...");
     // A script that never ends fails the test instead of holding it up.
@@ -228,7 +223,8 @@ TEST_F(AssembleCommandTest, TheBuildScriptsOutputBecomesMessagesAndMarks) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the build script never ended";
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_FALSE(shown);
+    EXPECT_EQ(Host.PanesShown, (std::vector<std::pair<std::string, bool>>{{"Messages", true}}))
+        << "a failed build shows its messages";
     EXPECT_EQ(Host.LastStatus().rfind("Compile Failed In (", 0), 0u);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"prog.asm(2)  something odd"}));
     EXPECT_EQ(CodeMarks(), (std::vector<std::pair<int, int>>{{0, 0xF800}, {1, 0xF801}}));

@@ -4,11 +4,12 @@
 #include "editor/text_editor_file.h"
 #include "workspace/buffer_list.h"
 #include "workspace/configuration_file.h"
-#include "workspace/shell_host.h"
+#include "workspace/workspace_host.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -19,17 +20,24 @@
 #include <set>
 #include <stdlib.h>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace corvid::testing {
 
 namespace fs = std::filesystem;
 
-// Answers the buffer list's questions from queues that a test fills, and records everything
+// Answers the workspace's questions from queues that a test fills, and records everything
 // it is told. A question with no answer queued fails the test, and so does an answer left
 // over at the end.
-class TScriptedHost : public TShellHost {
+class TScriptedHost : public TStatusLine,
+                      public TUserDialogs,
+                      public TPrintService,
+                      public TWorkspaceView {
 public:
+    operator TWorkspaceHost() { return {*this, *this, *this, *this}; }
+
     struct TQuestion {
         std::string Caption;
         std::string Text;
@@ -54,8 +62,12 @@ public:
     std::function<void(TFileInformation&)> FileInformationDialog;
     std::function<void(TBufferListDialog&)> BufferListDialog;
     std::function<void()> OnQuestion; // runs inside every Yes/No question
-    int Refreshes = 0;
+    int Refreshes = 0;                // counted by the fixture from the buffer list's Changed
     int Focuses = 0;
+    bool EditorFocused = true;
+    std::vector<std::string> Errors;
+    std::vector<std::pair<std::string, bool>> PanesShown; // name, takeFocus
+    std::vector<std::string> OpenDirectories;
 
     std::string LastStatus() const { return Statuses.empty() ? "" : Statuses.back(); }
     // The last count statuses, oldest first.
@@ -91,7 +103,9 @@ public:
         SaveAsInitialNames.push_back(initialName);
         return Next(SaveAsNames, "Save As name", std::optional<std::string>());
     }
-    std::optional<std::vector<std::string>> AskOpenNames() override {
+    std::optional<std::vector<std::string>>
+    AskOpenNames(const std::string& initialDirectory) override {
+        OpenDirectories.push_back(initialDirectory);
         return Next(OpenNames, "Open names", std::optional<std::vector<std::string>>());
     }
     std::optional<std::string> AskQuickOpenName() override {
@@ -110,8 +124,26 @@ public:
         ASSERT_TRUE(FileInformationDialog) << "unscripted File Information dialog";
         FileInformationDialog(information);
     }
-    void BuffersChanged() override { ++Refreshes; }
+    void ShowError(const std::string& caption, const std::string& text) override {
+        Errors.push_back(caption + ": " + text);
+    }
     void FocusEditor() override { ++Focuses; }
+    bool EditorHasFocus() const override { return EditorFocused; }
+    void ShowPane(const std::string& name, bool takeFocus) override {
+        PanesShown.emplace_back(name, takeFocus);
+    }
+    // The steps run at once, one after another, until they are done; a step that never ends
+    // fails the test instead of holding it up.
+    void Repeat(int milliseconds, std::function<bool()> step) override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (step()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "a repeated step never ended";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        }
+    }
 
 private:
     template <typename T>
@@ -134,15 +166,18 @@ protected:
     TShellOptions Options;
     TScriptedHost Host;
     std::unique_ptr<TBufferList> Buffers;
+    TNotifier<>::TSubscription Refreshes;
 
     void SetUp() override {
         char name[] = "/tmp/corvid-buffers-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         Dir = name;
         Buffers = std::make_unique<TBufferList>(Editor, Host, Options);
+        Refreshes = Buffers->Changed.Subscribe([this] { ++Host.Refreshes; });
     }
 
     void TearDown() override {
+        Refreshes.Cancel();
         Buffers.reset();
         EXPECT_TRUE(Host.AllAnswersUsed()) << "an answer was queued for a question never asked";
         std::error_code ignored;

@@ -1,0 +1,114 @@
+#include "ui/command_menus.h"
+
+#include "workspace/command_router.h"
+#include "workspace/command_table.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace corvid {
+
+namespace {
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TCommandMenus::TCommandMenus(TCommandRouter& router, QMenuBar& menuBar,
+                             const std::map<std::string, QWidget*, std::less<>>& contextWidgets,
+                             QObject* parent)
+    : QObject(parent), Router(router), MenuBar(menuBar), ContextWidgets(contextWidgets) {
+    for (const TCommandRow& row : CommandTable())
+        AddRow(row);
+    RefreshChecks();
+}
+
+QMenu& TCommandMenus::MenuAt(std::string_view path) {
+    if (const auto found = Menus.find(path); found != Menus.end())
+        return *found->second;
+    const size_t slash = path.rfind('/');
+    QMenu* menu = nullptr;
+    if (slash != std::string_view::npos) {
+        menu = MenuAt(path.substr(0, slash)).addMenu(Text(path.substr(slash + 1)));
+    } else if (const auto context = ContextWidgets.find(path); context != ContextWidgets.end()) {
+        QWidget* widget = context->second;
+        menu = new QMenu(widget);
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, menu,
+                [widget, menu](const QPoint& point) { menu->popup(widget->mapToGlobal(point)); });
+    } else {
+        menu = MenuBar.addMenu(Text(path));
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { ShowState(*menu); });
+    // Shortcuts reach the router whatever the menu showed; it decides whether a command runs.
+    connect(menu, &QMenu::aboutToHide, this, [menu] {
+        for (QAction* action : menu->actions())
+            action->setEnabled(true);
+    });
+    Menus.emplace(std::string(path), menu);
+    return *menu;
+}
+
+void TCommandMenus::AddRow(const TCommandRow& row) {
+    QMenu& menu = MenuAt(row.MenuPath);
+    if (row.SeparatorBefore)
+        menu.addSeparator();
+    if (row.Kind == TCommandKind::WindowList) {
+        WindowLists.emplace(row.Id, menu.addMenu(Text(row.Caption)));
+        return;
+    }
+    QAction* action = menu.addAction(Text(row.Caption));
+    action->setObjectName(Text(row.Id));
+    if (!row.Shortcut.empty())
+        action->setShortcut(QKeySequence(Text(row.Shortcut), QKeySequence::PortableText));
+    if (!row.Hint.empty()) {
+        action->setToolTip(Text(row.Hint));
+        action->setStatusTip(Text(row.Hint));
+    }
+    action->setCheckable(row.Check != TCheckKind::None);
+    // The editor's keys work only while it has the keyboard, wherever their item sits.
+    if (const auto editor = ContextWidgets.find("Editor");
+        row.Scope == TCommandScope::Editor && editor != ContextWidgets.end()) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        editor->second->addAction(action);
+    }
+    const std::string_view id = row.Id;
+    connect(action, &QAction::triggered, this, [this, id] {
+        Router.Run(id);
+        RefreshChecks();
+    });
+    Actions.emplace(id, action);
+}
+
+void TCommandMenus::ShowState(QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+        const std::string name = action->objectName().toStdString();
+        if (const TCommandRow* row = FindCommand(name)) {
+            action->setEnabled(Router.IsEnabled(row->Id));
+            action->setChecked(Router.IsChecked(row->Id));
+        }
+    }
+}
+
+void TCommandMenus::RefreshChecks() {
+    for (const auto& [id, action] : Actions)
+        if (action->isCheckable())
+            action->setChecked(Router.IsChecked(id));
+}
+
+QAction* TCommandMenus::Action(std::string_view id) const {
+    const auto found = Actions.find(id);
+    return found == Actions.end() ? nullptr : found->second;
+}
+
+QMenu* TCommandMenus::WindowList(std::string_view id) const {
+    const auto found = WindowLists.find(id);
+    return found == WindowLists.end() ? nullptr : found->second;
+}
+
+} // namespace corvid

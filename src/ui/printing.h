@@ -1,0 +1,32 @@
+#pragma once
+
+#include "workspace/workspace_host.h"
+
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+namespace corvid {
+
+// The IDE's print jobs: one printer, chosen in the print dialog or "Printer Setup...", kept
+// for the jobs that follow.
+class TPrinting : public TPrintService {
+public:
+    explicit TPrinting(QWidget& parent);
+    ~TPrinting() override;
+
+    // "Printer Setup...": the page setup dialog of the printer.
+    void SetUp();
+
+    std::optional<TPrintRange> AskPrintRange(bool selectionAllowed) override;
+    void PrintLines(const std::vector<std::string>& lines) override;
+
+private:
+    QWidget& Parent;
+    std::unique_ptr<QPrinter> Printer; // made on first use
+
+    QPrinter& CurrentPrinter();
+};
+
+} // namespace corvid

@@ -1,0 +1,70 @@
+#include "ui/window_dialogs.h"
+
+#include "ui/file_dialogs.h"
+#include "ui/qt_conversions.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace corvid {
+
+TWindowDialogs::TWindowDialogs(QWidget& parent) : Parent(parent) {}
+
+std::optional<std::string> TWindowDialogs::AskPassword(const std::string& caption) {
+    return RunPasswordDialog(&Parent, FromBytes(caption));
+}
+
+TAnswer TWindowDialogs::AskYesNoCancel(const std::string& caption, const std::string& text) {
+    const auto answer = QMessageBox::question(
+        &Parent, FromBytes(caption), FromBytes(text),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    return answer == QMessageBox::Yes ? TAnswer::Yes
+                                      : (answer == QMessageBox::No ? TAnswer::No : TAnswer::Cancel);
+}
+
+bool TWindowDialogs::AskYesNo(const std::string& caption, const std::string& text,
+                              TAnswer byDefault) {
+    const auto defaultButton = byDefault == TAnswer::No ? QMessageBox::No : QMessageBox::Yes;
+    return QMessageBox::question(&Parent, FromBytes(caption), FromBytes(text),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 defaultButton) == QMessageBox::Yes;
+}
+
+std::optional<std::string> TWindowDialogs::AskSaveAsName(const std::string& initialName) {
+    const QString name = QFileDialog::getSaveFileName(&Parent, "Save As", FromFileName(initialName),
+                                                      "All Files (*)");
+    if (name.isEmpty())
+        return std::nullopt;
+    return ToFileName(name);
+}
+
+std::optional<std::vector<std::string>>
+TWindowDialogs::AskOpenNames(const std::string& initialDirectory) {
+    QFileDialog dialog(&Parent, "Open", FromFileName(initialDirectory));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({"Source Files (*.asm)", "Text Files (*.txt)", "All Files (*)"});
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (const QString& name : dialog.selectedFiles())
+        names.push_back(ToFileName(name));
+    return names;
+}
+
+std::optional<std::string> TWindowDialogs::AskQuickOpenName() {
+    return RunQuickOpenDialog(&Parent, QuickOpenHistory);
+}
+
+void TWindowDialogs::ShowBufferList(TBufferListDialog& dialog) {
+    RunBufferListDialog(&Parent, dialog);
+}
+
+void TWindowDialogs::ShowFileInformation(TFileInformation& information) {
+    RunFileInformationDialog(&Parent, information);
+}
+
+void TWindowDialogs::ShowError(const std::string& caption, const std::string& text) {
+    QMessageBox::critical(&Parent, FromBytes(caption), QString::fromLocal8Bit(text.c_str()));
+}
+
+} // namespace corvid

@@ -1,0 +1,299 @@
+#include "workspace/workspace.h"
+
+#include "editor/editor_helpers.h"
+#include "editor/text_editor.h"
+#include "platform/data_paths.h"
+
+#include <filesystem>
+
+namespace corvid {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int BuildPollInterval = 100; // ms
+
+template <typename THelper>
+THelper& AttachHelper(TTextEditor& editor) {
+    auto* helper = new THelper(editor);
+    editor.Helpers.Add(helper);
+    return *helper;
+}
+
+TTextEditorParenthesisDiagramHelper& AttachDiagram(TTextEditor& editor) {
+    auto& diagram = AttachHelper<TTextEditorParenthesisDiagramHelper>(editor);
+    diagram.Enabled = false;
+    return diagram;
+}
+
+bool HasExtension(const fs::path& path, std::string_view extension) {
+    std::string found = path.extension().string();
+    for (char& c : found)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return found == extension;
+}
+
+} // namespace
+
+TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
+    : EditorControl(editor), Host(host), LanguageTable(&ProjectSymbols),
+      MessageMark(AttachHelper<TTextEditorHighlightWordHelper>(editor)),
+      Diagram(AttachDiagram(editor)), BufferList(editor, host, Shell),
+      MessageList(BufferList, host, MessageMark),
+      AsmForm(BufferList, MessageList, host, MessageMark),
+      ExternalBuild(BufferList, MessageList, host), Router(host.Status, host.Dialogs) {
+    Keys.OnChanged = [this] { StateSaved = false; };
+    BufferList.AttachLanguage = [this](TTextEditorFile& file) { LanguageTable.Attach(file); };
+    Router.Around = [this](const std::function<void()>& work) { BufferList.Update(work); };
+    EditorOptions = EditorControl.Options();
+    BindCommands();
+}
+
+// The members go in reverse order; the editor's helpers stay with the editor.
+TWorkspace::~TWorkspace() {
+    Keys.OnChanged = nullptr;
+}
+
+void TWorkspace::LoadQuickHelp(const std::string& fileName) {
+    Router.Guarded([&] { Help.LoadFromFile(fileName); });
+}
+
+void TWorkspace::OpenCommandLine(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        std::error_code error;
+        if (argument.empty() || argument.front() == '-' || !fs::is_regular_file(argument, error))
+            continue;
+        const fs::path path = fs::absolute(argument, error).lexically_normal();
+        if (HasExtension(path, ".crv")) {
+            Project = path.string();
+            BufferList.Changed.Notify();
+            continue;
+        }
+        Router.Guarded([&] { BufferList.OpenAndShow(path.string()); });
+    }
+}
+
+TConfiguration TWorkspace::Configuration() {
+    return TConfiguration{Keys, Shell, EditorOptions, TemplateList, nullptr};
+}
+
+void TWorkspace::LoadDefaultConfiguration(const std::string& fileName) {
+    EditorOptions = EditorControl.Options();
+    TConfiguration configuration = Configuration();
+    Router.Guarded([&] { LoadConfiguration(fileName, false, configuration); });
+    EditorControl.SetOptions(EditorOptions);
+}
+
+void TWorkspace::SaveDefaultConfiguration(const std::string& fileName) {
+    EditorOptions = EditorControl.Options();
+    TConfiguration configuration = Configuration();
+    SaveConfiguration(fileName, false, configuration);
+    Host.Status.ShowStatus("Default Config Saved");
+}
+
+bool TWorkspace::CloseForExit() {
+    StateSaved = true;
+    bool closed = false;
+    Router.Guarded([&] { closed = BufferList.CloseAll(); });
+    if (closed)
+        return true;
+    StateSaved = false;
+    Host.Status.ShowStatus("Exit Canceled");
+    return false;
+}
+
+// ---- the editor's notifications ----------------------------------------------------------
+
+void TWorkspace::CaretMoved(bool assemblyPending) {
+    // A pending assembly marks the message of the text as it is now, once it has run.
+    if (!assemblyPending)
+        Router.Guarded([this] { AsmForm.EditorMessage(2); });
+}
+
+void TWorkspace::TextChanged() {
+    Router.Guarded([this] { AsmForm.EditorMessage(1); });
+}
+
+void TWorkspace::DoubleClicked() {
+    TTextEditor& engine = EditorControl;
+    const int line = engine.CaretLine();
+    if (Shell.DoubleClickSelectsLine) {
+        engine.StartSelection(line, 0);
+        engine.ExtendSelection(line + 1, 0);
+        Host.Status.ShowStatus("Line Selected");
+        return;
+    }
+    if (const auto bounds = engine.WordBounds(line, engine.CaretColumn())) {
+        engine.StartSelection(line, bounds->Start);
+        engine.ExtendSelection(line, bounds->End);
+    }
+    Host.Status.ShowStatus("Word Selected");
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void TWorkspace::BindCommands() {
+    BindFileCommands();
+    BindEditCommands();
+    BindEditorCommands();
+    BindRunCommands();
+    Router.Bind("View.BufferList", [this] { BufferList.ShowBufferList(); });
+    Router.Bind("Messages.Clear", [this] { MessageList.ClearMessages(); });
+    Router.Bind("Listing.Clear", [this] { MessageList.ClearMakeOutput(); });
+    Router.Bind("Listing.Print", [this] { MessageList.PrintMakeOutput(); });
+    Router.Bind("Tools.ParenthesisDiagram", {.Run =
+                                                 [this] {
+                                                     Diagram.Enabled = !Diagram.Enabled;
+                                                     EditorControl.InvalidateAll();
+                                                     return true;
+                                                 },
+                                             .Checked = [this] { return Diagram.Enabled; }});
+}
+
+void TWorkspace::BindFileCommands() {
+    TBufferList& buffers = BufferList;
+    Router.Bind("File.New", [&buffers] { buffers.New(); });
+    Router.Bind("File.Open", [&buffers] { buffers.Open(); });
+    Router.Bind("File.QuickOpen", [&buffers] { buffers.QuickOpen(); });
+    Router.Bind("File.Save", [&buffers] { buffers.Save(); });
+    Router.Bind("File.SaveAs", [&buffers] { buffers.SaveAs(); });
+    Router.Bind("File.SaveAll", [&buffers] { buffers.SaveAll(); });
+    Router.Bind("File.Close", [&buffers] { buffers.Close(); });
+    Router.Bind("File.CloseAll", [&buffers] { buffers.CloseAll(); });
+    Router.Bind("File.Reload", [&buffers] { buffers.Reload(); });
+    Router.Bind("File.CheckDateTime", [&buffers] { buffers.CheckDateTime(); });
+    Router.Bind("File.Info", [&buffers] { buffers.FileInformation(); });
+    Router.Bind("File.Print", [&buffers] { buffers.Print(); });
+}
+
+// The Edit menu acts on the editor only while it has the keyboard; Select All always does.
+void TWorkspace::BindEditCommands() {
+    TTextEditor& engine = EditorControl;
+    const auto editorHasFocus = [this] { return Host.View.EditorHasFocus(); };
+    const auto edit = [&](std::string_view id, std::function<void()> command) {
+        Router.Bind(id, {.Run =
+                             [command = std::move(command)] {
+                                 command();
+                                 return true;
+                             },
+                         .Enabled = editorHasFocus});
+    };
+    edit("Edit.Undo", [&engine] { engine.Undo(); });
+    edit("Edit.Redo", [&engine] { engine.Redo(); });
+    // Without a selection Tab is a character of the text, typed without a report.
+    Router.Bind("Edit.BlockIndent", {.Run =
+                                         [&engine] {
+                                             if (!engine.HasSelection()) {
+                                                 engine.KeyDown(TEditorKey::Tab);
+                                                 return false;
+                                             }
+                                             engine.BlockIndent();
+                                             return true;
+                                         },
+                                     .Enabled = editorHasFocus});
+    edit("Edit.BlockUndent", [&engine] { engine.BlockUndent(); });
+    edit("Edit.StartBlock",
+         [&engine] { engine.StartSelection(engine.CaretLine(), engine.CaretColumn()); });
+    edit("Edit.EndBlock",
+         [&engine] { engine.ExtendSelection(engine.CaretLine(), engine.CaretColumn()); });
+    edit("Edit.ClearBlock", [&engine] { engine.ClearSelection(); });
+    edit("Edit.Copy", [&engine] { engine.CopyToClipboard(); });
+    edit("Edit.Cut", [&engine] {
+        engine.CopyToClipboard();
+        engine.DeleteSelection();
+    });
+    edit("Edit.Paste", [&engine] { engine.Paste(); });
+    edit("Edit.Delete", [&engine] { engine.DeleteSelection(); });
+    edit("Edit.Append", [&engine] { engine.AppendToClipboard(); });
+    edit("Edit.PasteToColumn", [&engine] { engine.PasteIntoRows(); });
+    Router.Bind("Edit.SelectAll", [&engine] {
+        const TTextEditorFile& file = engine.File();
+        const int last = file.LineCount() - 1;
+        engine.StartSelection(0, 0);
+        engine.ExtendSelection(last, static_cast<int>(file.LineText(last).size()));
+    });
+    const auto mode = [&](std::string_view id, TTextEditorSelectionMode selectionMode) {
+        Router.Bind(
+            id, {.Run =
+                     [&engine, selectionMode] {
+                         engine.SetSelectionMode(selectionMode);
+                         return true;
+                     },
+                 .Enabled = editorHasFocus,
+                 .Checked = [&engine,
+                             selectionMode] { return engine.SelectionMode() == selectionMode; }});
+    };
+    mode("Edit.StreamMode", smStream);
+    mode("Edit.BlockMode", smBlock);
+}
+
+// The editor's context menu; its shortcuts work only while the editor has the keyboard.
+void TWorkspace::BindEditorCommands() {
+    TTextEditor& engine = EditorControl;
+    TBufferList& buffers = BufferList;
+    Router.Bind("Editor.ScrollDown",
+                [&engine] { engine.SetTopLeft(engine.TopLine() + 1, engine.LeftColumn()); });
+    Router.Bind("Editor.ScrollUp",
+                [&engine] { engine.SetTopLeft(engine.TopLine() - 1, engine.LeftColumn()); });
+    Router.Bind("Editor.CopyLine", [&engine] {
+        engine.DuplicateLine(engine.CaretLine());
+        engine.MoveCaret(engine.CaretLine() + 1, engine.CaretColumn());
+    });
+    Router.Bind("Editor.DeleteLine", [&engine] { engine.DeleteLine(); });
+    Router.Bind("Editor.DeleteWord", [&engine] { engine.DeleteWord(); });
+    Router.Bind("Editor.DeleteToEndOfLine",
+                [&engine] { engine.DeleteToEndOfLine(engine.CaretLine(), engine.CaretColumn()); });
+    Router.Bind("Editor.SwapFileDown", [&buffers] { buffers.SwapFileDown(); });
+    Router.Bind("Editor.SwapFileUp", [&buffers] { buffers.SwapFileUp(); });
+    Router.Bind("Editor.ToggleHeaderBody", [&buffers] { buffers.ToggleHeaderBody(); });
+    Router.Bind("Editor.GotoNextFile", [&buffers] { buffers.GotoNextFile(); });
+    Router.Bind("Editor.GotoPreviousFile", [&buffers] { buffers.GotoPreviousFile(); });
+    Router.Bind("Editor.GotoNextWord", [&engine] {
+        engine.MoveCaret(engine.CaretLine(),
+                         engine.NextWordStart(engine.CaretLine(), engine.CaretColumn()));
+    });
+    Router.Bind("Editor.GotoPreviousWord", [&engine] {
+        engine.MoveCaret(engine.CaretLine(),
+                         engine.PreviousWordStart(engine.CaretLine(), engine.CaretColumn()));
+    });
+    Router.Bind("Editor.GotoTop", [&engine] { engine.MoveCaret(0, 0); });
+    Router.Bind("Editor.GotoBottom",
+                [&engine] { engine.MoveCaret(engine.File().LineCount() - 1, 0); });
+    for (int number = 1; number <= 9; ++number)
+        Router.Bind("Editor.GotoFile" + std::to_string(number),
+                    [&buffers, number] { buffers.GotoFile(number); });
+}
+
+void TWorkspace::BindRunCommands() {
+    Router.Bind("Run.Assemble", [this] {
+        if (!AsmForm.Assemble())
+            Host.View.ShowPane("Messages", false);
+    });
+    Router.Bind("Run.AutoAssemble", {.Run =
+                                         [this] {
+                                             AsmForm.AutoAssemble = !AsmForm.AutoAssemble;
+                                             return true;
+                                         },
+                                     .Checked = [this] { return AsmForm.AutoAssemble; }});
+    Router.Bind("Run.CompatibilityMode", {.Run =
+                                              [this] {
+                                                  AsmForm.CompatibilityMode =
+                                                      !AsmForm.CompatibilityMode;
+                                                  return true;
+                                              },
+                                          .Checked = [this] { return AsmForm.CompatibilityMode; }});
+    Router.Bind("Obsolete.Assemble", [this] {
+        ExternalBuild.ScriptPath = FindWritableDataFile("compile.sh").value_or("");
+        ExternalBuild.Start();
+        if (ExternalBuild.Running())
+            Host.View.Repeat(BuildPollInterval, [this] {
+                bool finished = true;
+                Router.Guarded(
+                    [&] { finished = ExternalBuild.Poll() || !ExternalBuild.Running(); });
+                return !finished;
+            });
+    });
+}
+
+} // namespace corvid

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "editor/code_templates.h"
+#include "editor/editor_options.h"
+#include "editor/language_info.h"
+#include "foundation/object_list.h"
+#include "workspace/asm_form.h"
+#include "workspace/buffer_list.h"
+#include "workspace/command_router.h"
+#include "workspace/configuration_file.h"
+#include "workspace/configuration_store.h"
+#include "workspace/external_build.h"
+#include "workspace/languages.h"
+#include "workspace/message_list.h"
+#include "workspace/quick_help.h"
+#include "workspace/workspace_host.h"
+
+#include <string>
+#include <vector>
+
+namespace corvid {
+
+class TTextEditor;
+class TTextEditorHighlightWordHelper;
+class TTextEditorParenthesisDiagramHelper;
+
+// The IDE without its window: the settings, the open buffers, the messages, the assembler and
+// the build, and the commands that work on them, wired together in one place. A window shows
+// it and answers its host's questions; a test drives it with a recording host.
+//
+// The parts are built in the order they are declared and torn down in the reverse order: what
+// uses a part goes before it. The editor (a view) must be gone or outlive the workspace; the
+// window destroys its views first. All calls belong to the window thread.
+class TWorkspace {
+public:
+    TWorkspace(TTextEditor& editor, const TWorkspaceHost& host);
+    ~TWorkspace();
+    TWorkspace(const TWorkspace&) = delete;
+    TWorkspace& operator=(const TWorkspace&) = delete;
+
+    TConfigurationStore& Store() { return Keys; }
+    TShellOptions& Options() { return Shell; }
+    TObjectList<TTextEditorTemplate>& Templates() { return TemplateList; }
+    TLanguageTable& Languages() { return LanguageTable; }
+    const TQuickHelp& QuickHelp() const { return Help; }
+    TBufferList& Buffers() { return BufferList; }
+    TMessageList& Messages() { return MessageList; }
+    TAsmForm& Assembler() { return AsmForm; }
+    TExternalBuild& Build() { return ExternalBuild; }
+    TCommandRouter& Commands() { return Router; }
+    TTextEditor& Editor() { return EditorControl; }
+    TTextEditorParenthesisDiagramHelper& ParenthesisDiagram() { return Diagram; }
+    const std::string& ProjectPath() const { return Project; }
+
+    // Reads the quick help file; an unreadable one is reported and leaves the help empty.
+    void LoadQuickHelp(const std::string& fileName);
+    // The files named on a command line (program name excluded): options and names of no
+    // file are skipped; a ".crv" file becomes the project.
+    void OpenCommandLine(const std::vector<std::string>& arguments);
+    // Reads "default.cfg" without the project sections into the settings and the editor.
+    void LoadDefaultConfiguration(const std::string& fileName);
+    // Writes the settings, the editor's options among them, to "default.cfg".
+    void SaveDefaultConfiguration(const std::string& fileName);
+    // The window is about to close: every buffer is closed, asking about unsaved changes;
+    // false, with "Exit Canceled", when the user kept one.
+    bool CloseForExit();
+
+    // The editor's notifications, forwarded by the window.
+    void CaretMoved(bool assemblyPending);
+    void TextChanged();
+    void DoubleClicked();
+
+private:
+    TTextEditor& EditorControl;
+    TWorkspaceHost Host;
+    TConfigurationStore Keys;
+    TShellOptions Shell;
+    TTextEditorOptions EditorOptions; // as the configuration file carries them
+    TObjectList<TTextEditorTemplate> TemplateList;
+    TTextEditorReservedWordList ProjectSymbols;
+    TLanguageTable LanguageTable;
+    TQuickHelp Help;
+    // Editor helpers: the editor owns them, the workspace steers them.
+    TTextEditorHighlightWordHelper& MessageMark;
+    TTextEditorParenthesisDiagramHelper& Diagram;
+    TBufferList BufferList;
+    TMessageList MessageList;
+    TAsmForm AsmForm;
+    TExternalBuild ExternalBuild;
+    TCommandRouter Router;
+    std::string Project;
+    bool StateSaved = false;
+
+    TConfiguration Configuration();
+    void BindCommands();
+    void BindFileCommands();
+    void BindEditCommands();
+    void BindEditorCommands();
+    void BindRunCommands();
+};
+
+} // namespace corvid

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvid {
+
+class TBufferListDialog;
+class TFileInformation;
+
+enum class TAnswer { Yes, No, Cancel };
+
+// What a print job covers: every line of the current buffer, or the whole lines of the
+// editor's selection.
+enum class TPrintRange { AllLines, Selection };
+
+// The one-line report every command ends with.
+class TStatusLine {
+public:
+    virtual ~TStatusLine() = default;
+    virtual void ShowStatus(const std::string& text) = 0;
+};
+
+// The questions and modal dialogs that the IDE's logic puts to the user.
+class TUserDialogs {
+public:
+    virtual ~TUserDialogs() = default;
+
+    // The password of an enciphered file; none when the user cancelled.
+    virtual std::optional<std::string> AskPassword(const std::string& caption) = 0;
+    virtual TAnswer AskYesNoCancel(const std::string& caption, const std::string& text) = 0;
+    // Enter gives byDefault (Yes or No); a question whose Yes loses data defaults to No.
+    virtual bool AskYesNo(const std::string& caption, const std::string& text,
+                          TAnswer byDefault) = 0;
+    // The name to save a file as, starting from initialName; none when cancelled.
+    virtual std::optional<std::string> AskSaveAsName(const std::string& initialName) = 0;
+    // The files chosen in the Open dialog, which starts in initialDirectory (several may be
+    // chosen); none when cancelled.
+    virtual std::optional<std::vector<std::string>>
+    AskOpenNames(const std::string& initialDirectory) = 0;
+    // The name entered in the "Quick Open" dialog; none when cancelled.
+    virtual std::optional<std::string> AskQuickOpenName() = 0;
+    // Runs the modal "Buffer List" dialog over the model; its buttons call the model.
+    virtual void ShowBufferList(TBufferListDialog& dialog) = 0;
+    // Runs the modal "File Information" dialog over the model. OK calls Accept and closes the
+    // dialog only when Accept returns true; otherwise the edits show the cleared passwords.
+    virtual void ShowFileInformation(TFileInformation& information) = 0;
+    // A command failed: the error box with this caption and text.
+    virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+};
+
+// The blanks every printed line starts with: the left margin of the IDE's print jobs.
+inline constexpr int PrintIndent = 12;
+
+// Print jobs on the printer the user chose.
+class TPrintService {
+public:
+    virtual ~TPrintService() = default;
+
+    // The print dialog, which offers the selection only when selectionAllowed; none when
+    // cancelled. The printer it chose serves the PrintLines that follows.
+    virtual std::optional<TPrintRange> AskPrintRange(bool selectionAllowed) = 0;
+    // Prints each line as one printed line, in the fixed-pitch font.
+    virtual void PrintLines(const std::vector<std::string>& lines) = 0;
+};
+
+// What the IDE's logic asks of the window that shows it.
+class TWorkspaceView {
+public:
+    virtual ~TWorkspaceView() = default;
+
+    // A buffer was chosen to work in: the editor takes the keyboard focus.
+    virtual void FocusEditor() = 0;
+    // The editor commands act only while the editor has the keyboard.
+    virtual bool EditorHasFocus() const = 0;
+    // Brings the docking pane of that name to the front; with takeFocus it gets the keyboard.
+    virtual void ShowPane(const std::string& name, bool takeFocus) = 0;
+    // Calls step on the window thread every interval, from the event loop, until it returns
+    // false (the build script is watched this way while it runs).
+    virtual void Repeat(int milliseconds, std::function<bool()> step) = 0;
+};
+
+// Everything the IDE's logic needs from its host. The window implements the parts in the
+// classes they belong to; a test answers and records them. Every call comes on the window
+// thread.
+struct TWorkspaceHost {
+    TStatusLine& Status;
+    TUserDialogs& Dialogs;
+    TPrintService& Printing;
+    TWorkspaceView& View;
+};
+
+} // namespace corvid
