@@ -22,6 +22,7 @@
 #include <QToolTip>
 
 #include "ui/qt_conversions.h"
+#include "workspace/command_table.h"
 
 #include <cstdlib>
 
@@ -443,6 +444,62 @@ TEST_F(AssembleFromTheIdeTest, TheBuildScriptsOutputBecomesMessages) {
         << Window->StatusText().toStdString();
     EXPECT_EQ(PaneText("MessageListBox"), "built.asm(2)  odd");
     fs::remove(config / "compile.sh");
+}
+
+} // namespace
+} // namespace corvid::testing
+
+namespace corvid::testing {
+namespace {
+
+// The menus are made from the command table: every row is an action with its caption and key,
+// the editor's keys work only in the editor, and every command has something to run.
+TEST_F(MainWindowTest, EveryCommandOfTheTableIsAnActionThatRuns) {
+    EXPECT_TRUE(Window->Workspace().Commands().Unbound().empty());
+    for (const TCommandRow& row : CommandTable()) {
+        if (row.Kind != TCommandKind::Command)
+            continue;
+        const QString id = QString::fromUtf8(row.Id.data(), static_cast<qsizetype>(row.Id.size()));
+        SCOPED_TRACE(id.toStdString());
+        auto* action = Window->findChild<QAction*>(id);
+        if (!action) {
+            // Context menus belong to their widgets, which the window may not parent directly.
+            for (QAction* candidate : Window->Editor().actions())
+                if (candidate->objectName() == id)
+                    action = candidate;
+            for (QMenu* menu : Window->findChildren<QMenu*>())
+                for (QAction* candidate : menu->actions())
+                    if (candidate->objectName() == id)
+                        action = candidate;
+        }
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text().toStdString(), row.Caption);
+        EXPECT_EQ(action->shortcut(),
+                  QKeySequence(QString::fromUtf8(row.Shortcut.data(),
+                                                 static_cast<qsizetype>(row.Shortcut.size())),
+                               QKeySequence::PortableText));
+        EXPECT_EQ(action->isCheckable(), row.Check != TCheckKind::None);
+        if (row.Scope == TCommandScope::Editor) {
+            EXPECT_EQ(action->shortcutContext(), Qt::WidgetShortcut);
+            EXPECT_TRUE(Window->Editor().actions().contains(action));
+        }
+    }
+}
+
+// A check mark shows what the model holds when the menu opens, also when the model changed
+// without the menu.
+TEST_F(MainWindowTest, CheckMarksFollowTheModel) {
+    QAction* autoAssemble = Action("Auto Assemble");
+    ASSERT_NE(autoAssemble, nullptr);
+    autoAssemble->trigger();
+    EXPECT_TRUE(Window->Workspace().Assembler().AutoAssemble);
+    EXPECT_TRUE(autoAssemble->isChecked());
+    Window->Workspace().Assembler().AutoAssemble = false;
+    auto* options = qobject_cast<QMenu*>(autoAssemble->parent());
+    ASSERT_NE(options, nullptr);
+    emit options->aboutToShow();
+    EXPECT_FALSE(autoAssemble->isChecked());
+    emit options->aboutToHide();
 }
 
 } // namespace

@@ -1,0 +1,209 @@
+#include "workspace/command_table.h"
+
+#include "buffer_list_fixture.h"
+#include "workspace/command_router.h"
+
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace corvid::testing {
+namespace {
+
+// The menus as the IDE's users know them: path, caption and shortcut of every command built so
+// far, as they must read.
+struct TKnownCommand {
+    const char* Path;
+    const char* Caption;
+    const char* Shortcut;
+};
+
+const TKnownCommand KnownCommands[] = {
+    {"&File", "&New", ""},
+    {"&File", "&Open...", ""},
+    {"&File", "&Quick Open...", ""},
+    {"&File", "&Save", ""},
+    {"&File", "Save &As...", ""},
+    {"&File", "Save Al&l", ""},
+    {"&File", "&Close", ""},
+    {"&File", "Close All", ""},
+    {"&File", "&Reload", ""},
+    {"&File", "Check &Date/Time", ""},
+    {"&File", "&Info...", ""},
+    {"&File", "&Print...", ""},
+    {"&File", "Printer Setup...", ""},
+    {"&File", "E&xit", "Alt+X"},
+    {"&Edit", "&Undo", "Ctrl+Z"},
+    {"&Edit", "&Redo", "Ctrl+Y"},
+    {"&Edit", "Block &Indent", "Tab"},
+    {"&Edit", "Block &Undent", "Shift+Tab"},
+    {"&Edit", "&Start Block", "Alt+A"},
+    {"&Edit", "&End Block", "Alt+Z"},
+    {"&Edit", "&Clear Block", "Alt+C"},
+    {"&Edit", "&Copy", "Ctrl+C"},
+    {"&Edit", "Cu&t", "Ctrl+X"},
+    {"&Edit", "&Paste", "Ctrl+V"},
+    {"&Edit", "&Delete", ""},
+    {"&Edit", "&Append", "Ctrl+A"},
+    {"&Edit", "Paste to Column", ""},
+    {"&Edit", "&Select All", ""},
+    {"&Edit", "Strea&m Mode", "Alt+M"},
+    {"&Edit", "&Block Mode", "Alt+B"},
+    {"&View", "&Buffer List...", "Alt+0"},
+    {"&View", "&Bottom Panel", "Esc"},
+    {"&View", "Left Panel", "Shift+Esc"},
+    {"&View", "Right Panel", "Shift+F1"},
+    {"&View", "Windows", ""},
+    {"&View", "Zoom &In", "Ctrl+="},
+    {"&View", "Zoom &Out", "Ctrl+-"},
+    {"&View", "&Zoom Off", ""},
+    {"&Project", "O&ptions...", ""},
+    {"&Run", "&Assemble", "F7"},
+    {"&Run/HC11/&Assembler/Options", "Auto Assemble", ""},
+    {"&Run/HC11/&Assembler/Options", "Compatibilty Mode", ""},
+    {"Obsolete", "&Assemble", ""},
+    {"&Tools", "&Parenthesis Diagram", ""},
+    {"&Help", "&Help", "F1"},
+    {"&Help", "&About", ""},
+    {"Messages", "&Clear", ""},
+    {"Listing", "&Clear", ""},
+    {"Listing", "&Print", ""},
+    {"Editor", "Scroll Down", "Ctrl+Down"},
+    {"Editor", "Scroll Up", "Ctrl+Up"},
+    {"Editor", "Copy Line", "Ctrl+L"},
+    {"Editor", "Delete Line", "Ctrl+Del"},
+    {"Editor", "Delete Word", "Ctrl+T"},
+    {"Editor", "Delete To End Of Line", "Ctrl+K"},
+    {"Editor", "Swap File &Down", "Ctrl+,"},
+    {"Editor", "Swap File &Up", "Ctrl+."},
+    {"Editor", "Toggle Header/Body", "Alt+Q"},
+    {"Editor/Goto", "Goto Next File", "Alt+="},
+    {"Editor/Goto", "Goto Previous File", "Alt+-"},
+    {"Editor/Goto", "Goto Next Word", "Ctrl+Right"},
+    {"Editor/Goto", "Goto Previous Word", "Ctrl+Left"},
+    {"Editor/Goto", "Goto Top", "Ctrl+Home"},
+    {"Editor/Goto", "Goto Bottom", "Ctrl+End"},
+    {"Editor/Goto", "Goto File 1", "Alt+1"},
+    {"Editor/Goto", "Goto File 2", "Alt+2"},
+    {"Editor/Goto", "Goto File 3", "Alt+3"},
+    {"Editor/Goto", "Goto File 4", "Alt+4"},
+    {"Editor/Goto", "Goto File 5", "Alt+5"},
+    {"Editor/Goto", "Goto File 6", "Alt+6"},
+    {"Editor/Goto", "Goto File 7", "Alt+7"},
+    {"Editor/Goto", "Goto File 8", "Alt+8"},
+    {"Editor/Goto", "Goto File 9", "Alt+9"},
+};
+
+TEST(CommandTableTest, EveryCommandSitsInItsMenuWithItsCaptionAndShortcut) {
+    std::map<std::pair<std::string, std::string>, std::string> known;
+    for (const TKnownCommand& command : KnownCommands)
+        known[{command.Path, command.Caption}] = command.Shortcut;
+    std::set<std::pair<std::string, std::string>> inTable;
+    for (const TCommandRow& row : CommandTable()) {
+        const std::pair<std::string, std::string> place{std::string(row.MenuPath),
+                                                        std::string(row.Caption)};
+        SCOPED_TRACE(place.first + " > " + place.second);
+        ASSERT_TRUE(known.contains(place)) << "a command the menus do not have";
+        EXPECT_EQ(row.Shortcut, known[place]);
+        EXPECT_TRUE(inTable.insert(place).second) << "the same item twice";
+    }
+    EXPECT_EQ(inTable.size(), known.size()) << "a command of the menus is missing";
+}
+
+// Two commands on one key would leave it to neither: the key is ambiguous for the toolkit. An
+// editor key is also live wherever the window's keys are, so every key names one command.
+TEST(CommandTableTest, IdsAndShortcutsAreUnique) {
+    std::set<std::string_view> ids;
+    std::map<std::string_view, std::string_view> keys;
+    for (const TCommandRow& row : CommandTable()) {
+        EXPECT_TRUE(ids.insert(row.Id).second) << row.Id;
+        if (row.Shortcut.empty())
+            continue;
+        const auto [other, added] = keys.emplace(row.Shortcut, row.Id);
+        EXPECT_TRUE(added) << row.Shortcut << " for " << row.Id << " and " << other->second;
+    }
+    EXPECT_EQ(FindCommand("File.Exit")->Caption, "E&xit");
+    EXPECT_EQ(FindCommand("No.Such.Command"), nullptr);
+}
+
+// A fixed status text follows a command that ran, and nothing follows one that did not.
+class CommandRouterTest : public ::testing::Test {
+protected:
+    TScriptedHost Host;
+    TCommandRouter Router{Host, Host};
+};
+
+TEST_F(CommandRouterTest, ACommandRunsWhenEnabledAndReportsItsStatus) {
+    bool enabled = false;
+    int runs = 0;
+    Router.Bind("Edit.Undo", {.Run =
+                                  [&] {
+                                      ++runs;
+                                      return true;
+                                  },
+                              .Enabled = [&] { return enabled; }});
+    EXPECT_FALSE(Router.Run("Edit.Undo"));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(Host.Statuses.empty()) << "a command that did not run reports nothing";
+    enabled = true;
+    EXPECT_TRUE(Router.Run("Edit.Undo"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Host.LastStatus(), "Text Undone");
+    EXPECT_FALSE(Router.Run("Edit.Redo")) << "an unbound command does nothing";
+}
+
+TEST_F(CommandRouterTest, ADeclinedCommandShowsNoStatus) {
+    Router.Bind("Edit.BlockIndent", {.Run = [] { return false; }});
+    EXPECT_TRUE(Router.Run("Edit.BlockIndent"));
+    EXPECT_TRUE(Host.Statuses.empty());
+}
+
+TEST_F(CommandRouterTest, AnErrorIsShownInTheErrorBoxAndTheProgramGoesOn) {
+    Router.Bind("File.Save", [] { throw std::runtime_error("Cannot save \"a.asm\": disk full"); });
+    Router.Bind("Edit.Copy", [] { throw std::runtime_error("clipboard gone"); });
+    EXPECT_FALSE(Router.Run("File.Save"));
+    EXPECT_FALSE(Router.Run("Edit.Copy"));
+    EXPECT_EQ(Host.Errors, (std::vector<std::string>{"Error: Cannot save \"a.asm\": disk full",
+                                                     "Error: clipboard gone"}));
+    EXPECT_TRUE(Host.Statuses.empty()) << "a failed command does not claim success";
+    EXPECT_FALSE(Router.Guarded([] { throw std::runtime_error("late"); }));
+    EXPECT_EQ(Host.Errors.back(), "Error: late");
+}
+
+TEST_F(CommandRouterTest, CheckMarksComeFromTheModelWhenAsked) {
+    bool autoAssemble = false;
+    Router.Bind("Run.AutoAssemble", {.Run =
+                                         [&] {
+                                             autoAssemble = !autoAssemble;
+                                             return true;
+                                         },
+                                     .Checked = [&] { return autoAssemble; }});
+    EXPECT_FALSE(Router.IsChecked("Run.AutoAssemble"));
+    autoAssemble = true; // changed elsewhere, not through the menu
+    EXPECT_TRUE(Router.IsChecked("Run.AutoAssemble"));
+    Router.Run("Run.AutoAssemble");
+    EXPECT_FALSE(Router.IsChecked("Run.AutoAssemble"));
+}
+
+TEST_F(CommandRouterTest, EveryCommandRunsInsideOneUpdateAndIsAnnounced) {
+    std::vector<std::string> events;
+    Router.Around = [&](const std::function<void()>& work) {
+        events.push_back("begin");
+        work();
+        events.push_back("end");
+    };
+    Router.Bind("File.New", [&] { events.push_back("run"); });
+    auto ran =
+        Router.Ran.Subscribe([&](std::string_view id) { events.push_back(std::string(id)); });
+    Router.Run("File.New");
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "run", "end", "File.New"}));
+}
+
+TEST_F(CommandRouterTest, BindingAnUnknownOrBoundIdIsAProgrammingError) {
+    EXPECT_THROW(Router.Bind("File.Nothing", [] {}), std::exception);
+    Router.Bind("File.New", [] {});
+    EXPECT_THROW(Router.Bind("File.New", [] {}), std::exception);
+}
+
+} // namespace
+} // namespace corvid::testing
