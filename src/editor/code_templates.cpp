@@ -71,24 +71,6 @@ void ReplaceParameters(std::string& text, const std::string& parameter) {
         Replace(text, "$param" + std::to_string(word) + "$", GetParam(parameter, word));
 }
 
-// Begins painting suspension and an undo step, and ends both however the expansion ends.
-class TExpansionScope {
-public:
-    explicit TExpansionScope(TTextEditor& editor) : Editor(editor) {
-        Editor.BeginUpdate();
-        Editor.BeginUndoBlock();
-    }
-    ~TExpansionScope() {
-        Editor.EndUndoBlock();
-        Editor.EndUpdate();
-    }
-    TExpansionScope(const TExpansionScope&) = delete;
-    TExpansionScope& operator=(const TExpansionScope&) = delete;
-
-private:
-    TTextEditor& Editor;
-};
-
 } // namespace
 
 TTemplateMoment CurrentMoment() {
@@ -110,21 +92,26 @@ std::string ExpandTemplateText(const TTextEditorTemplate& codeTemplate,
 
 void ExpandTemplate(const TTextEditorTemplate& codeTemplate, TTextEditor& editor,
                     const TTemplateMoment& moment) {
-    TExpansionScope scope(editor);
-    const TTemplateContext context{editor.CaretLine(), editor.CaretColumn(), editor.File().FileName,
-                                   &editor.ActiveLanguage(), moment};
-    const std::string text = ExpandTemplateText(codeTemplate, context);
-    const int cursor = SearchText(CursorMark, text, 1, 0);
-    if (cursor < 1) {
-        editor.TypeText(text);
-        return;
-    }
-    const size_t mark = static_cast<size_t>(cursor - 1);
-    editor.TypeText(std::string_view(text).substr(0, mark));
-    const int line = editor.CaretLine();
-    const int column = editor.CaretColumn();
-    editor.TypeText(std::string_view(text).substr(mark + CursorMark.size()));
-    editor.PlaceCaret(line, column);
+    // One repaint and one undo step for the whole expansion.
+    editor.Updating([&] {
+        editor.InUndoGroup([&] {
+            const TTemplateContext context{editor.CaretLine(), editor.CaretColumn(),
+                                           editor.File().FileName, &editor.ActiveLanguage(),
+                                           moment};
+            const std::string text = ExpandTemplateText(codeTemplate, context);
+            const int cursor = SearchText(CursorMark, text, 1, 0);
+            if (cursor < 1) {
+                editor.TypeText(text);
+                return;
+            }
+            const size_t mark = static_cast<size_t>(cursor - 1);
+            editor.TypeText(std::string_view(text).substr(0, mark));
+            const int line = editor.CaretLine();
+            const int column = editor.CaretColumn();
+            editor.TypeText(std::string_view(text).substr(mark + CursorMark.size()));
+            editor.PlaceCaret(line, column);
+        });
+    });
 }
 
 } // namespace corvid

@@ -1,7 +1,6 @@
 #include "editor/text_editor.h"
 
 #include "editor/syntax_highlighter.h"
-#include "editor/text_editor_scopes.h"
 #include "editor/undo_buffer.h"
 #include "foundation/value_scope.h"
 
@@ -33,21 +32,22 @@ TTextEditor::~TTextEditor() {
 
 void TTextEditor::SetFile(TTextEditorFile* file) {
     TTextEditorFile* next = file ? file : OwnFile.get();
-    TUpdateScope update(*this);
-    if (Shown->Editor == this)
-        Shown->Editor = nullptr;
-    ButtonDown = false;
-    Dragging = false;
-    Shown = next;
-    Shown->Editor = this;
-    UpdateFileLoadRules();
-    SyncScrollBars();
-    View->OnTopLeftMoved();
-    View->OnCaretMoved();
-    View->OnSelectionChanged();
-    View->OnModifiedChanged();
-    View->OnLineCountChanged();
-    InvalidateAll();
+    Updating([&] {
+        if (Shown->Editor == this)
+            Shown->Editor = nullptr;
+        ButtonDown = false;
+        Dragging = false;
+        Shown = next;
+        Shown->Editor = this;
+        UpdateFileLoadRules();
+        SyncScrollBars();
+        View->OnTopLeftMoved();
+        View->OnCaretMoved();
+        View->OnSelectionChanged();
+        View->OnModifiedChanged();
+        View->OnLineCountChanged();
+        InvalidateAll();
+    });
 }
 
 // The editor falls back to its own file without telling the view: a shown file is destroyed
@@ -76,12 +76,13 @@ void TTextEditor::SetView(TTextEditorView* view) {
 }
 
 void TTextEditor::SetOptions(const TTextEditorOptions& options) {
-    TUpdateScope update(*this);
-    OptionsValue = options;
-    GeometryValue.LeftColumnMargin = std::max(options.LeftColumnMargin, 0);
-    UpdateFileLoadRules();
-    InvalidateAll();
-    SyncScrollBars();
+    Updating([&] {
+        OptionsValue = options;
+        GeometryValue.LeftColumnMargin = std::max(options.LeftColumnMargin, 0);
+        UpdateFileLoadRules();
+        InvalidateAll();
+        SyncScrollBars();
+    });
 }
 
 void TTextEditor::UpdateFileLoadRules() {
@@ -142,16 +143,18 @@ void TTextEditor::Redo() {
 void TTextEditor::Replay(void (TTextEditorUndoBuffer::*replay)()) {
     if (!UndoEnabled() || ReadOnly())
         return;
-    TUpdateScope update(*this);
-    // The replay's change notifications come as one, at the end.
-    TUndoGroupScope group(*this);
-    const int lineCount = Shown->LineCount();
-    {
-        const TValueScope replaying(Replaying, true);
-        (Shown->UndoBuffer()->*replay)();
-    }
-    if (Shown->LineCount() != lineCount)
-        View->OnLineCountChanged();
+    Updating([&] {
+        // The replay's change notifications come as one, at the end.
+        InUndoGroup([&] {
+            const int lineCount = Shown->LineCount();
+            {
+                const TValueScope replaying(Replaying, true);
+                (Shown->UndoBuffer()->*replay)();
+            }
+            if (Shown->LineCount() != lineCount)
+                View->OnLineCountChanged();
+        });
+    });
 }
 
 void TTextEditor::BeginUndoBlock() {
@@ -161,6 +164,13 @@ void TTextEditor::BeginUndoBlock() {
         ChangedInGroup = false;
         Shown->UndoBuffer()->OpenGroup();
     }
+}
+
+void TTextEditor::AbandonUndoBlock() {
+    if (!UndoEnabled() || UndoGroupDepth == 0)
+        return;
+    if (--UndoGroupDepth == 0)
+        Shown->UndoBuffer()->CloseGroup();
 }
 
 void TTextEditor::EndUndoBlock() {
@@ -204,6 +214,11 @@ void TTextEditor::NotifyHelpers(TTextEditorHelperReason reason, int argument) {
 
 void TTextEditor::BeginUpdate() {
     ++UpdateCount;
+}
+
+void TTextEditor::AbandonUpdate() {
+    if (UpdateCount > 0 && --UpdateCount == 0)
+        FullRepaintPending = true;
 }
 
 void TTextEditor::EndUpdate() {
@@ -344,20 +359,22 @@ void TTextEditor::LinesInserted(int line) {
 }
 
 void TTextEditor::LinesCleared() {
-    TUpdateScope update(*this);
-    if (Shown->Highlighter)
-        Shown->Highlighter->RescanAll(*Shown);
-    InvalidateAll();
-    SyncScrollBars();
-    View->OnLineCountChanged();
+    Updating([&] {
+        if (Shown->Highlighter)
+            Shown->Highlighter->RescanAll(*Shown);
+        InvalidateAll();
+        SyncScrollBars();
+        View->OnLineCountChanged();
+    });
 }
 
 void TTextEditor::FileLoaded() {
-    TUpdateScope update(*this);
-    InvalidateAll();
-    SyncScrollBars();
-    View->OnLineCountChanged();
-    View->OnSelectionChanged();
+    Updating([&] {
+        InvalidateAll();
+        SyncScrollBars();
+        View->OnLineCountChanged();
+        View->OnSelectionChanged();
+    });
 }
 
 } // namespace corvid

@@ -79,12 +79,38 @@ public:
     // Nesting brackets around one undo step; the change notification waits for the last end.
     void BeginUndoBlock();
     void EndUndoBlock();
+    // Runs work as one undo step. The change notification goes out after it, from here and
+    // not from a destructor: when work throws, the step closes without a word.
+    template <typename TWork>
+    void InUndoGroup(TWork&& work) {
+        BeginUndoBlock();
+        try {
+            work();
+        } catch (...) {
+            AbandonUndoBlock();
+            throw;
+        }
+        EndUndoBlock();
+    }
 
     // --- Repainting ---------------------------------------------------------------------
 
     // Nesting: the repaint requests of the lines marked meanwhile go out at the last end.
     void BeginUpdate();
     void EndUpdate();
+    // Runs work with repainting held; what it marked is repainted, and the view told, after
+    // it. When work throws, the update ends quietly and the next repaint covers everything.
+    template <typename TWork>
+    void Updating(TWork&& work) {
+        BeginUpdate();
+        try {
+            work();
+        } catch (...) {
+            AbandonUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
     void InvalidateLines(int from, int to);
     void InvalidateFrom(int line);
     void InvalidateAll();
@@ -221,8 +247,13 @@ private:
     TTextPosition PressPosition;
     int WheelRemainder = 0;
 
-    class TUpdateScope;
-    class TUndoGroupScope;
+    // The largest column a primitive pads a line to: a place far beyond any text must not make
+    // the editor allocate gigabytes of blanks.
+    static constexpr int MaximumColumn = 1 << 20;
+
+    // The ends of an update and an undo step left by an exception: no view hears of them.
+    void AbandonUpdate();
+    void AbandonUndoBlock();
     friend class TTextEditorFile;
     friend class TTextEditorLineList;
 

@@ -1,7 +1,5 @@
 #include "editor/text_editor.h"
 
-#include "editor/text_editor_scopes.h"
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -211,19 +209,21 @@ void TTextEditor::HorizontalScrolled(int position) {
 // --- Geometry and caret ---------------------------------------------------------------------
 
 void TTextEditor::SetFontMetrics(int lineHeight, int charWidth) {
-    TUpdateScope update(*this);
-    GeometryValue.LineHeight = std::max(lineHeight, 1);
-    GeometryValue.CharWidth = std::max(charWidth, 1);
-    InvalidateAll();
-    SyncScrollBars();
+    Updating([&] {
+        GeometryValue.LineHeight = std::max(lineHeight, 1);
+        GeometryValue.CharWidth = std::max(charWidth, 1);
+        InvalidateAll();
+        SyncScrollBars();
+    });
 }
 
 void TTextEditor::SetClientSize(int width, int height) {
-    TUpdateScope update(*this);
-    GeometryValue.Width = std::max(width, 0);
-    GeometryValue.Height = std::max(height, 0);
-    InvalidateAll();
-    SyncScrollBars();
+    Updating([&] {
+        GeometryValue.Width = std::max(width, 0);
+        GeometryValue.Height = std::max(height, 0);
+        InvalidateAll();
+        SyncScrollBars();
+    });
 }
 
 void TTextEditor::SetFocused(bool focused) {

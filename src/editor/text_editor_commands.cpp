@@ -1,7 +1,6 @@
 #include "editor/text_editor.h"
 
 #include "editor/syntax_highlighter.h"
-#include "editor/text_editor_scopes.h"
 #include "editor/undo_buffer.h"
 
 #include <algorithm>
@@ -30,20 +29,23 @@ std::string Tail(std::string_view text, int column) {
 void TTextEditor::DuplicateLine(int line) {
     if (ReadOnly() || !IsLine(line))
         return;
-    TUpdateScope update(*this);
-    TUndoGroupScope group(*this);
-    const std::string text(LineText(line));
-    SplitLine(line, static_cast<int>(text.size()));
-    InsertText(text, line + 1, 0);
+    Updating([&] {
+        InUndoGroup([&] {
+            const std::string text(LineText(line));
+            SplitLine(line, static_cast<int>(text.size()));
+            InsertText(text, line + 1, 0);
+        });
+    });
 }
 
 void TTextEditor::DeleteLine() {
     if (ReadOnly())
         return;
-    TUpdateScope update(*this);
-    const int line = CaretLine();
-    JoinLines(line, 0);
-    PlaceCaret(line, 0);
+    Updating([&] {
+        const int line = CaretLine();
+        JoinLines(line, 0);
+        PlaceCaret(line, 0);
+    });
 }
 
 void TTextEditor::DeleteToEndOfLine(int line, int column) {
@@ -55,29 +57,31 @@ void TTextEditor::DeleteToEndOfLine(int line, int column) {
 void TTextEditor::DeleteWord() {
     if (ReadOnly())
         return;
-    TUpdateScope update(*this);
-    const int line = CaretLine();
-    const int column = CaretColumn();
-    const std::string_view text = LineText(line);
-    const int length = static_cast<int>(text.size());
-    if (column < length) {
-        const TCharSet& wordCharacters = ActiveLanguage().WordCharacters;
-        int end = column;
-        while (end < length && wordCharacters.Contains(text[static_cast<size_t>(end)]))
-            ++end;
-        while (end < length && text[static_cast<size_t>(end)] == ' ')
-            ++end;
-        DeleteText(line, column, std::max(end - column, 1));
-        return;
-    }
-    TUndoGroupScope group(*this);
-    JoinLines(line, column);
-    const std::string_view joined = LineText(line);
-    int spaces = 0;
-    while (column + spaces < static_cast<int>(joined.size()) &&
-           joined[static_cast<size_t>(column + spaces)] == ' ')
-        ++spaces;
-    DeleteText(line, column, spaces);
+    Updating([&] {
+        const int line = CaretLine();
+        const int column = CaretColumn();
+        const std::string_view text = LineText(line);
+        const int length = static_cast<int>(text.size());
+        if (column < length) {
+            const TCharSet& wordCharacters = ActiveLanguage().WordCharacters;
+            int end = column;
+            while (end < length && wordCharacters.Contains(text[static_cast<size_t>(end)]))
+                ++end;
+            while (end < length && text[static_cast<size_t>(end)] == ' ')
+                ++end;
+            DeleteText(line, column, std::max(end - column, 1));
+            return;
+        }
+        InUndoGroup([&] {
+            JoinLines(line, column);
+            const std::string_view joined = LineText(line);
+            int spaces = 0;
+            while (column + spaces < static_cast<int>(joined.size()) &&
+                   joined[static_cast<size_t>(column + spaces)] == ' ')
+                ++spaces;
+            DeleteText(line, column, spaces);
+        });
+    });
 }
 
 int TTextEditor::LastBlockCommandLine() const {
@@ -91,46 +95,53 @@ int TTextEditor::LastBlockCommandLine() const {
 void TTextEditor::BlockIndent() {
     if (ReadOnly() || !HasSelection())
         return;
-    TUpdateScope update(*this);
-    TUndoGroupScope group(*this);
-    const TTextEditorSelectionBookmark& selection = Selection();
-    const int column = SelectionIsBlock() ? std::min(selection.Column(), selection.EndColumn()) : 0;
-    const int first = selection.UpperLine();
-    const int last = LastBlockCommandLine();
-    for (int line = first; line <= last; ++line)
-        InsertText(" ", line, column);
+    Updating([&] {
+        InUndoGroup([&] {
+            const TTextEditorSelectionBookmark& selection = Selection();
+            const int column =
+                SelectionIsBlock() ? std::min(selection.Column(), selection.EndColumn()) : 0;
+            const int first = selection.UpperLine();
+            const int last = LastBlockCommandLine();
+            for (int line = first; line <= last; ++line)
+                InsertText(" ", line, column);
+        });
+    });
 }
 
 // Only a space goes: an undent never deletes text.
 void TTextEditor::BlockUndent() {
     if (ReadOnly() || !HasSelection())
         return;
-    TUpdateScope update(*this);
-    TUndoGroupScope group(*this);
-    const TTextEditorSelectionBookmark& selection = Selection();
-    const int first = selection.UpperLine();
-    const int last = LastBlockCommandLine();
-    const int column =
-        SelectionIsBlock() ? std::min(selection.Column(), selection.EndColumn()) - 1 : 0;
-    if (column < 0)
-        return;
-    for (int line = first; line <= last && IsLine(line); ++line) {
-        const std::string_view text = LineText(line);
-        const bool longer = !SelectionIsBlock() || static_cast<int>(text.size()) > column + 1;
-        if (longer && static_cast<int>(text.size()) > column &&
-            text[static_cast<size_t>(column)] == ' ')
-            DeleteText(line, column, 1);
-    }
+    Updating([&] {
+        InUndoGroup([&] {
+            const TTextEditorSelectionBookmark& selection = Selection();
+            const int first = selection.UpperLine();
+            const int last = LastBlockCommandLine();
+            const int column =
+                SelectionIsBlock() ? std::min(selection.Column(), selection.EndColumn()) - 1 : 0;
+            if (column < 0)
+                return;
+            for (int line = first; line <= last && IsLine(line); ++line) {
+                const std::string_view text = LineText(line);
+                const bool longer =
+                    !SelectionIsBlock() || static_cast<int>(text.size()) > column + 1;
+                if (longer && static_cast<int>(text.size()) > column &&
+                    text[static_cast<size_t>(column)] == ' ')
+                    DeleteText(line, column, 1);
+            }
+        });
+    });
 }
 
 void TTextEditor::DeleteSelection() {
     if (ReadOnly() || !HasSelection())
         return;
-    TUpdateScope update(*this);
-    if (SelectionIsBlock())
-        DeleteBlockSelection();
-    else
-        DeleteStreamSelection();
+    Updating([&] {
+        if (SelectionIsBlock())
+            DeleteBlockSelection();
+        else
+            DeleteStreamSelection();
+    });
 }
 
 void TTextEditor::DeleteBlockSelection() {
@@ -143,9 +154,10 @@ void TTextEditor::DeleteBlockSelection() {
     if (CaretLine() >= first && CaretLine() <= last && caretColumn > left)
         caretColumn = std::max(caretColumn - width, left);
     {
-        TUndoGroupScope group(*this);
-        for (int line = first; line <= last; ++line)
-            DeleteText(line, left, width);
+        InUndoGroup([&] {
+            for (int line = first; line <= last; ++line)
+                DeleteText(line, left, width);
+        });
     }
     ClearSelection();
     PlaceCaret(CaretLine(), caretColumn);
@@ -162,11 +174,13 @@ void TTextEditor::DeleteStreamSelection() {
     }
     const TTextPosition caret = AfterRangeDeleted({CaretLine(), CaretColumn()}, range);
     {
-        TUndoGroupScope group(*this);
-        if (range.UpperLine == range.LowerLine)
-            DeleteText(range.UpperLine, range.UpperColumn, range.LowerColumn - range.UpperColumn);
-        else
-            DeleteLineRange(range);
+        InUndoGroup([&] {
+            if (range.UpperLine == range.LowerLine)
+                DeleteText(range.UpperLine, range.UpperColumn,
+                           range.LowerColumn - range.UpperColumn);
+            else
+                DeleteLineRange(range);
+        });
     }
     ClearSelection();
     PlaceCaret(caret.Line, caret.Column);
@@ -235,11 +249,13 @@ void TTextEditor::DeleteLineRange(const TDeletedRange& range) {
 void TTextEditor::ReplaceText(int line, int column, std::string_view newText, int oldLength) {
     if (ReadOnly())
         return;
-    TUpdateScope update(*this);
-    TUndoGroupScope group(*this);
-    const std::string replacement(newText);
-    InsertText(replacement, line, column + oldLength);
-    DeleteText(line, column, oldLength);
+    Updating([&] {
+        InUndoGroup([&] {
+            const std::string replacement(newText);
+            InsertText(replacement, line, column + oldLength);
+            DeleteText(line, column, oldLength);
+        });
+    });
 }
 
 void TTextEditor::GotoLineCentered(int line) {

@@ -1,7 +1,6 @@
 #include "editor/text_editor.h"
 
 #include "editor/syntax_highlighter.h"
-#include "editor/text_editor_scopes.h"
 #include "editor/undo_buffer.h"
 
 #include <algorithm>
@@ -97,9 +96,10 @@ void TTextEditor::Record(std::vector<TTextEditorUndoRecord> records) {
         return;
     if (records.size() == 1)
         return undo->Add(std::move(records.front()));
-    const TUndoGroupScope step(*this);
-    for (TTextEditorUndoRecord& record : records)
-        undo->Add(std::move(record));
+    InUndoGroup([&] {
+        for (TTextEditorUndoRecord& record : records)
+            undo->Add(std::move(record));
+    });
 }
 
 void TTextEditor::LineCountChanged() {

@@ -1,6 +1,5 @@
 #include "editor/text_editor.h"
 
-#include "editor/text_editor_scopes.h"
 #include "foundation/streams.h"
 #include "foundation/text_fields.h"
 
@@ -153,38 +152,40 @@ void TTextEditor::AppendToClipboard() {
 void TTextEditor::Paste() {
     if (ReadOnly())
         return;
-    TUpdateScope update(*this);
-    DeleteSelectionBeforeTyping();
-    const std::vector<TClipboardLine> lines = ClipboardLines(View->ClipboardText());
-    if (lines.empty())
-        return;
-    const TTextPosition anchor{CaretLine(), CaretColumn()};
-    TTextPosition end = anchor;
-    {
-        TUndoGroupScope group(*this);
-        if (SelectionIsBlock()) {
-            int widest = 0;
-            for (size_t index = 0; index < lines.size(); ++index) {
-                const int line = anchor.Line + static_cast<int>(index);
-                if (!IsLine(line))
-                    break;
-                InsertText(lines[index].Text, line, anchor.Column);
-                widest = std::max(widest, static_cast<int>(lines[index].Text.size()));
-                end.Line = line;
-            }
-            end.Column = anchor.Column + widest;
-        } else {
-            for (const TClipboardLine& piece : lines) {
-                InsertText(piece.Text, end.Line, end.Column);
-                end.Column += static_cast<int>(piece.Text.size());
-                if (!piece.EndsLine)
-                    continue;
-                SplitLine(end.Line, end.Column);
-                end = {end.Line + 1, 0};
-            }
+    Updating([&] {
+        DeleteSelectionBeforeTyping();
+        const std::vector<TClipboardLine> lines = ClipboardLines(View->ClipboardText());
+        if (lines.empty())
+            return;
+        const TTextPosition anchor{CaretLine(), CaretColumn()};
+        TTextPosition end = anchor;
+        {
+            InUndoGroup([&] {
+                if (SelectionIsBlock()) {
+                    int widest = 0;
+                    for (size_t index = 0; index < lines.size(); ++index) {
+                        const int line = anchor.Line + static_cast<int>(index);
+                        if (!IsLine(line))
+                            break;
+                        InsertText(lines[index].Text, line, anchor.Column);
+                        widest = std::max(widest, static_cast<int>(lines[index].Text.size()));
+                        end.Line = line;
+                    }
+                    end.Column = anchor.Column + widest;
+                } else {
+                    for (const TClipboardLine& piece : lines) {
+                        InsertText(piece.Text, end.Line, end.Column);
+                        end.Column += static_cast<int>(piece.Text.size());
+                        if (!piece.EndsLine)
+                            continue;
+                        SplitLine(end.Line, end.Column);
+                        end = {end.Line + 1, 0};
+                    }
+                }
+            });
         }
-    }
-    SetSelectionRange(anchor, end);
+        SetSelectionRange(anchor, end);
+    });
 }
 
 void TTextEditor::PasteIntoRows() {
@@ -193,14 +194,17 @@ void TTextEditor::PasteIntoRows() {
     const std::vector<TClipboardLine> lines = ClipboardLines(View->ClipboardText());
     if (lines.empty())
         return;
-    TUpdateScope update(*this);
-    TUndoGroupScope group(*this);
-    const TTextEditorSelectionBookmark& selection = Selection();
-    const int column = selection.UpperColumn();
-    const int first = selection.UpperLine();
-    const int last = selection.LowerLine();
-    for (int line = first; line <= last; ++line)
-        InsertText(lines[static_cast<size_t>(line - first) % lines.size()].Text, line, column);
+    Updating([&] {
+        InUndoGroup([&] {
+            const TTextEditorSelectionBookmark& selection = Selection();
+            const int column = selection.UpperColumn();
+            const int first = selection.UpperLine();
+            const int last = selection.LowerLine();
+            for (int line = first; line <= last; ++line)
+                InsertText(lines[static_cast<size_t>(line - first) % lines.size()].Text, line,
+                           column);
+        });
+    });
 }
 
 } // namespace corvid

@@ -1,7 +1,5 @@
 #include "editor/text_editor.h"
 
-#include "editor/text_editor_scopes.h"
-
 #include <algorithm>
 
 namespace corvid {
@@ -50,19 +48,20 @@ void TTextEditor::KeyDown(TEditorKey key, TShiftState shift) {
 void TTextEditor::TypeCharacter(char character) {
     if (ReadOnly())
         return;
-    TUpdateScope update(*this);
-    DeleteSelectionBeforeTyping();
-    switch (character) {
-    case BackspaceCharacter:
-        return Backspace();
-    case TabCharacter:
-        return Tab();
-    case EnterCharacter:
-        return Enter();
-    default:
-        if (IsPrintable(character))
-            TypePrintable(std::string_view(&character, 1));
-    }
+    Updating([&] {
+        DeleteSelectionBeforeTyping();
+        switch (character) {
+        case BackspaceCharacter:
+            return Backspace();
+        case TabCharacter:
+            return Tab();
+        case EnterCharacter:
+            return Enter();
+        default:
+            if (IsPrintable(character))
+                TypePrintable(std::string_view(&character, 1));
+        }
+    });
 }
 
 void TTextEditor::DeleteSelectionBeforeTyping() {
@@ -74,9 +73,10 @@ void TTextEditor::TypePrintable(std::string_view text) {
     const int line = CaretLine();
     const int column = CaretColumn();
     if (OverwriteValue) {
-        TUndoGroupScope group(*this);
-        DeleteText(line, column, static_cast<int>(text.size()));
-        InsertText(text, line, column);
+        InUndoGroup([&] {
+            DeleteText(line, column, static_cast<int>(text.size()));
+            InsertText(text, line, column);
+        });
     } else {
         InsertText(text, line, column);
     }
@@ -95,9 +95,10 @@ void TTextEditor::Backspace() {
         if (column == 0)
             return;
         {
-            TUndoGroupScope group(*this);
-            DeleteText(line, column - 1, 1);
-            InsertText(" ", line, column - 1);
+            InUndoGroup([&] {
+                DeleteText(line, column - 1, 1);
+                InsertText(" ", line, column - 1);
+            });
         }
         PlaceCaret(line, column - 1);
         return;
@@ -120,11 +121,12 @@ void TTextEditor::Enter() {
         PlaceCaret(line + 1, AutoIndentColumn(line + 1));
         return;
     }
-    TUndoGroupScope group(*this);
-    SplitLine(line, CaretColumn());
-    const int indent = AutoIndentColumn(line + 1);
-    PlaceCaret(line + 1, indent);
-    InsertText(std::string(static_cast<size_t>(indent), ' '), line + 1, 0);
+    InUndoGroup([&] {
+        SplitLine(line, CaretColumn());
+        const int indent = AutoIndentColumn(line + 1);
+        PlaceCaret(line + 1, indent);
+        InsertText(std::string(static_cast<size_t>(indent), ' '), line + 1, 0);
+    });
 }
 
 void TTextEditor::Tab() {
@@ -140,14 +142,15 @@ void TTextEditor::DeleteKey(TShiftState shift) {
     }
     if (ReadOnly())
         return;
-    TUpdateScope update(*this);
-    DeleteSelectionBeforeTyping();
-    const int line = CaretLine();
-    const int column = CaretColumn();
-    if (column >= LineLength(line))
-        JoinLines(line, column);
-    else
-        DeleteText(line, column, 1);
+    Updating([&] {
+        DeleteSelectionBeforeTyping();
+        const int line = CaretLine();
+        const int column = CaretColumn();
+        if (column >= LineLength(line))
+            JoinLines(line, column);
+        else
+            DeleteText(line, column, 1);
+    });
 }
 
 void TTextEditor::InsertKey(TShiftState shift) {
@@ -161,19 +164,21 @@ void TTextEditor::InsertKey(TShiftState shift) {
 void TTextEditor::TypeText(std::string_view text) {
     if (ReadOnly())
         return;
-    TUpdateScope update(*this);
-    TUndoGroupScope group(*this);
-    size_t index = 0;
-    while (index < text.size()) {
-        if (!IsPrintable(text[index])) {
-            TypeCharacter(text[index++]);
-            continue;
-        }
-        const size_t start = index;
-        while (index < text.size() && IsPrintable(text[index]))
-            ++index;
-        TypePrintable(text.substr(start, index - start));
-    }
+    Updating([&] {
+        InUndoGroup([&] {
+            size_t index = 0;
+            while (index < text.size()) {
+                if (!IsPrintable(text[index])) {
+                    TypeCharacter(text[index++]);
+                    continue;
+                }
+                const size_t start = index;
+                while (index < text.size() && IsPrintable(text[index]))
+                    ++index;
+                TypePrintable(text.substr(start, index - start));
+            }
+        });
+    });
 }
 
 int TTextEditor::InsertTab(int line, int column) {

@@ -62,18 +62,6 @@ void CopyToBackup(const std::string& fileName) {
                   fs::copy_options::overwrite_existing, ignored);
 }
 
-// Holds the editor's repainting while buffers go and come.
-class TEditorUpdate {
-public:
-    explicit TEditorUpdate(TTextEditor& editor) : Editor(editor) { Editor.BeginUpdate(); }
-    ~TEditorUpdate() { Editor.EndUpdate(); }
-    TEditorUpdate(const TEditorUpdate&) = delete;
-    TEditorUpdate& operator=(const TEditorUpdate&) = delete;
-
-private:
-    TTextEditor& Editor;
-};
-
 } // namespace
 
 TBufferList::TBufferList(TTextEditor& editor, const TWorkspaceHost& host, TShellOptions& options)
@@ -412,17 +400,21 @@ void TBufferList::SaveBuffers(const std::vector<TTextEditorFile*>& buffers) {
 
 bool TBufferList::CloseBuffer(TTextEditorFile& buffer) {
     CORVID_ASSERT(IndexOf(buffer) >= 0, "TBufferList.CloseBuffer Buffer Not In List");
-    TEditorUpdate update(Editor);
-    Host.Status.ShowStatus("Closed " + Quoted(DisplayName(buffer)));
-    CancelFlag = false;
-    if (buffer.Modified)
-        AskToSaveBeforeClosing(buffer);
-    if (CancelFlag) {
-        Host.Status.ShowStatus("Close Canceled");
-        return false;
-    }
-    Remove(buffer);
-    return true;
+    bool closed = false;
+    // The editor repaints once, when the next buffer shows.
+    Editor.Updating([&] {
+        Host.Status.ShowStatus("Closed " + Quoted(DisplayName(buffer)));
+        CancelFlag = false;
+        if (buffer.Modified)
+            AskToSaveBeforeClosing(buffer);
+        if (CancelFlag) {
+            Host.Status.ShowStatus("Close Canceled");
+            return;
+        }
+        Remove(buffer);
+        closed = true;
+    });
+    return closed;
 }
 
 void TBufferList::AskToSaveBeforeClosing(TTextEditorFile& buffer) {

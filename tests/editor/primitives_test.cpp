@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace corvid {
 namespace {
@@ -186,6 +187,29 @@ TEST(Primitives, MarkLinesModifiedAndTellTheView) {
     EXPECT_EQ(f.View.Count("from 0"), 1);
     EXPECT_EQ(f.View.Count("OnLineCountChanged"), 1);
     EXPECT_EQ(f.View.Count("OnModifiedChanged"), 0); // already modified
+}
+
+// A command that fails half way tells the view nothing while the error passes, and leaves the
+// editor as usable as before: the next change is announced at once, as one undo step.
+TEST(Primitives, AFailedCommandEndsItsUpdateAndUndoStepQuietly) {
+    TEditorFixture f("ab\ncd");
+    f.View.Calls.clear();
+    EXPECT_THROW(f.Editor.Updating([&] {
+        f.Editor.InUndoGroup([&] {
+            f.Editor.InsertText("x", 0, 0);
+            throw std::runtime_error("failed half way");
+        });
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(f.View.Count("OnChanged"), 0) << "nothing is announced while the error passes";
+    EXPECT_EQ(f.View.Count("lines 0-0"), 0);
+
+    f.Editor.InsertText("y", 1, 0);
+    EXPECT_EQ(f.View.Count("OnChanged"), 1) << "the update and the undo step are closed";
+    EXPECT_EQ(f.View.Count("all"), 1) << "the repaint covers what the failed command marked";
+    f.Editor.Undo();
+    EXPECT_EQ(f.File.LineText(1), "cd");
+    EXPECT_EQ(f.File.LineText(0), "xab") << "the failed command's change is its own undo step";
 }
 
 } // namespace

@@ -446,12 +446,6 @@ TEST_F(AssembleFromTheIdeTest, TheBuildScriptsOutputBecomesMessages) {
     fs::remove(config / "compile.sh");
 }
 
-} // namespace
-} // namespace corvid::testing
-
-namespace corvid::testing {
-namespace {
-
 // The menus are made from the command table: every row is an action with its caption and key,
 // the editor's keys work only in the editor, and every command has something to run.
 TEST_F(MainWindowTest, EveryCommandOfTheTableIsAnActionThatRuns) {
