@@ -496,5 +496,31 @@ TEST_F(MainWindowTest, CheckMarksFollowTheModel) {
     emit options->aboutToHide();
 }
 
+// Opening the Edit menu with the mouse leaves the keyboard with the editor: its items stay
+// usable, and one chosen works on the text. With the keyboard elsewhere they are greyed.
+TEST_F(MainWindowTest, EditMenuItemsAreUsableFromTheMenuWhileTheEditorHasTheKeyboard) {
+    Type("abc");
+    QAction* undo = Action("&Undo");
+    auto* edit = qobject_cast<QMenu*>(undo->parent());
+    ASSERT_NE(edit, nullptr);
+    edit->popup(Window->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    EXPECT_TRUE(undo->isEnabled()) << "the editor still has the keyboard under its menu";
+    undo->trigger();
+    edit->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Window->Editor().Engine().File().LineText(0), "ab") << "the last key is undone";
+    EXPECT_TRUE(undo->isEnabled()) << "a closed menu leaves every key to the router";
+
+    auto* list = Window->findChild<QListWidget*>("MessageListBox");
+    Window->Panes().ShowPane(Pane("Messages"));
+    list->setFocus();
+    QApplication::processEvents();
+    edit->popup(Window->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    EXPECT_FALSE(undo->isEnabled()) << "the editor does not have the keyboard";
+    edit->close();
+}
+
 } // namespace
 } // namespace corvid::testing
