@@ -65,7 +65,7 @@ TMainWindow::TMainWindow()
     layout->addWidget(EditorWidget, 1);
     setCentralWidget(centre);
 
-    Keys.OnChanged = [this] { StateSaved = false; };
+    KeysChanged = Keys.Subscribe([this] { StateSaved = false; });
     ProjectSymbols = std::make_unique<TTextEditorReservedWordList>();
     Languages = std::make_unique<TLanguageTable>(ProjectSymbols.get());
     BufferList = std::make_unique<TBufferList>(EditorWidget->Engine(), *this, Shell);

@@ -3,6 +3,7 @@
 #include "editor/code_templates.h"
 #include "editor/editor_options.h"
 #include "foundation/object_list.h"
+#include "ui/qt_dispatcher.h"
 #include "workspace/configuration_file.h"
 #include "workspace/configuration_store.h"
 #include "workspace/quick_help.h"
@@ -87,7 +88,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TConfigurationStore Keys;
+    TQtDispatcher WindowThread; // before everything that hands work to it
+    TConfigurationStore Keys{WindowThread};
+    TSubscription KeysChanged;
     TShellOptions Shell;
     TTextEditorOptions EditorOptions; // as the configuration file carries them
     TObjectList<TTextEditorTemplate> Templates;
