@@ -14,13 +14,25 @@ namespace corvid {
 //
 // Threads: as TDispatcher; made and destroyed on the window thread.
 class TQtDispatcher : public TQueuedDispatcher {
+public:
+    TQtDispatcher() : Receiver(*this) {}
+
 protected:
     void WakeWindowThread() override;
 
 private:
     // Lives on the window thread; pending wake-ups die with it, so none reaches a dispatcher
     // that is gone.
-    QObject Receiver;
+    class TReceiver : public QObject {
+    public:
+        explicit TReceiver(TQtDispatcher& dispatcher) : Dispatcher(dispatcher) {}
+        bool event(QEvent* event) override;
+
+    private:
+        TQtDispatcher& Dispatcher;
+    };
+
+    TReceiver Receiver;
     // One wake-up on its way at a time: a burst of posts costs one event.
     std::atomic<bool> WakeQueued = false;
 };
