@@ -3,6 +3,12 @@
 
 set(CORVID_SOURCE_ROOT "${PROJECT_SOURCE_DIR}")
 
+# A race report fails the test like a failed assertion does. No suppressions: the Qt dispatcher
+# avoids the hand-overs inside Qt that the sanitizer cannot see (see ui/qt_dispatcher.cpp).
+if(CORVID_SANITIZE STREQUAL "thread")
+    set(CORVID_SANITIZER_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+endif()
+
 function(corvid_set_options target)
     target_compile_options(${target} PRIVATE -Wall -Wextra
         "-fmacro-prefix-map=${CORVID_SOURCE_ROOT}/=")
@@ -33,7 +39,7 @@ function(corvid_test name)
         "CORVID_BINARY_DIR=\"${PROJECT_BINARY_DIR}\"")
     corvid_set_options(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${CORVID_SANITIZER_ENVIRONMENT};${ARG_ENVIRONMENT}")
 endfunction()
 
 # corvid_benchmark(<name> SOURCES ... LIBS ...) builds a Google Benchmark program (never run by ctest).

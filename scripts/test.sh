@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test with ctest; exits non-zero on any failure.
 #   build/           g++: unit, user-interface and tool tests, fuzz corpora replayed
-#   build-sanitize/  g++ with AddressSanitizer and UBSan: the editor, workspace, IDE and program
-#                    tests, where documents, views and windows come and go
+#   build-sanitize/  g++ with AddressSanitizer and UBSan: every unit, user-interface, tool and
+#                    start-up test, with the plug-ins and programs they load or start
+#   build-tsan/      g++ with ThreadSanitizer: the tests that start threads (dispatchers,
+#                    configuration store, simulator and device plug-ins) and what they need
 #   build-fuzz/      clang: libFuzzer targets with AddressSanitizer and UBSan, corpora replayed
+# The trees are built one after another; benchmarks and fuzz targets stay out of the sanitizer
+# trees.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -11,10 +15,13 @@ jobs="$(nproc)"
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVID_SANITIZE=ON \
-    >/dev/null
-cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+for tree in sanitize:address tsan:thread; do
+    dir="build-${tree%%:*}"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCORVID_SANITIZE="${tree#*:}" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCORVID_LIBFUZZER=ON -DCORVID_FUZZ_ONLY=ON \

@@ -55,13 +55,10 @@ void DeviceWindow::Hide() {
 void DeviceWindow::ScheduleRefresh() {
     if (RefreshPending.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const qint64 since = SinceRefresh.isValid() ? SinceRefresh.elapsed() : MinimumInterval;
-            RefreshTimer.start(static_cast<int>(std::max<qint64>(0, MinimumInterval - since)));
-        },
-        Qt::QueuedConnection);
+    WindowThread.Post([this] {
+        const qint64 since = SinceRefresh.isValid() ? SinceRefresh.elapsed() : MinimumInterval;
+        RefreshTimer.start(static_cast<int>(std::max<qint64>(0, MinimumInterval - since)));
+    });
 }
 
 // A hidden window is brought up to date when it is shown. The request is taken back before the

@@ -3,6 +3,7 @@
 #include "devices/device.h"
 #include "devices/device_object.h"
 #include "devices/device_view.h"
+#include "ui/qt_dispatcher.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,6 +44,9 @@ private:
     void Place(const WindowPlacement& placement);
 
     const Device& Subject;
+    // Made with the window, on the user-interface thread; work posted to a window that is gone
+    // goes with it, unrun.
+    TQtDispatcher WindowThread;
     QWidget* Body;
     QLabel* Status;
     QTimer RefreshTimer;

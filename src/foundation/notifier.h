@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -8,64 +7,65 @@
 
 namespace corvid {
 
-// A notification that any number of parts follow. Each subscriber holds a subscription; the
-// subscriber is called until its subscription is dropped, also when that happens during a
-// notification, and a subscription may outlive the notifier. Not thread-safe: subscribe,
-// unsubscribe and notify on one thread.
-template <typename... Args>
-class TNotifier {
-    struct TSlot {
-        std::function<void(Args...)> Handler;
-        bool Active = true;
-    };
-    using TSlots = std::vector<std::shared_ptr<TSlot>>;
-
+// Ends a subscription when it is destroyed or reset; may outlive the notifier.
+class TSubscription {
 public:
-    // Ends the subscription when dropped.
-    class TSubscription {
-    public:
-        TSubscription() = default;
-        TSubscription(TSubscription&& other) noexcept = default;
-        TSubscription& operator=(TSubscription&& other) noexcept {
-            Cancel();
-            Slot = std::move(other.Slot);
-            return *this;
-        }
-        ~TSubscription() { Cancel(); }
-
-        void Cancel() {
-            if (auto slot = Slot.lock())
-                slot->Active = false;
-            Slot.reset();
-        }
-
-    private:
-        friend class TNotifier;
-        explicit TSubscription(std::weak_ptr<TSlot> slot) : Slot(std::move(slot)) {}
-        std::weak_ptr<TSlot> Slot;
-    };
-
-    TNotifier() = default;
-    TNotifier(const TNotifier&) = delete;
-    TNotifier& operator=(const TNotifier&) = delete;
-
-    [[nodiscard]] TSubscription Subscribe(std::function<void(Args...)> handler) {
-        std::erase_if(Slots, [](const auto& slot) { return !slot->Active; });
-        Slots.push_back(std::make_shared<TSlot>(TSlot{std::move(handler)}));
-        return TSubscription(Slots.back());
+    TSubscription() = default;
+    explicit TSubscription(std::shared_ptr<bool> active) : Active(std::move(active)) {}
+    TSubscription(TSubscription&&) noexcept = default;
+    TSubscription& operator=(TSubscription&& other) noexcept {
+        Reset();
+        Active = std::move(other.Active);
+        return *this;
     }
+    ~TSubscription() { Reset(); }
 
-    // Calls the subscribers in the order they subscribed; one that subscribes during the call
-    // is first called by the next notification.
-    void Notify(Args... args) const {
-        const TSlots current = Slots;
-        for (const auto& slot : current)
-            if (slot->Active)
-                slot->Handler(args...);
+    void Reset() {
+        if (Active)
+            *Active = false;
+        Active.reset();
     }
 
 private:
-    TSlots Slots;
+    std::shared_ptr<bool> Active;
+};
+
+// Several subscribers told of one kind of event, in the order they subscribed. A subscriber
+// whose subscription ended is never called again, also when that happens during a Notify (by
+// an earlier subscriber); one that subscribes during a Notify is first told of the next event.
+//
+// Threads: one thread only (the window thread, for the models the windows show); another
+// thread hands its events over through a TDispatcher first.
+template <typename... Args>
+class TNotifier {
+public:
+    [[nodiscard]] TSubscription Subscribe(std::function<void(Args...)> subscriber) {
+        Prune();
+        auto active = std::make_shared<bool>(true);
+        Subscribers.push_back(std::make_shared<TEntry>(std::move(subscriber), active));
+        return TSubscription(std::move(active));
+    }
+
+    void Notify(Args... args) {
+        const std::vector<std::shared_ptr<TEntry>> current = Subscribers;
+        for (const auto& entry : current)
+            if (*entry->Active)
+                entry->Subscriber(args...);
+        Prune();
+    }
+
+private:
+    struct TEntry {
+        TEntry(std::function<void(Args...)> subscriber, std::shared_ptr<bool> active)
+            : Subscriber(std::move(subscriber)), Active(std::move(active)) {}
+        std::function<void(Args...)> Subscriber;
+        std::shared_ptr<bool> Active;
+    };
+    std::vector<std::shared_ptr<TEntry>> Subscribers;
+
+    void Prune() {
+        std::erase_if(Subscribers, [](const auto& entry) { return !*entry->Active; });
+    }
 };
 
 } // namespace corvid

@@ -50,8 +50,8 @@ TMainWindow::TMainWindow()
     setCentralWidget(centre);
 
     BuildStatusBar();
-    Model = std::make_unique<TWorkspace>(EditorWidget->Engine(),
-                                         TWorkspaceHost{*this, *Dialogs, *Printing, *this});
+    Model = std::make_unique<TWorkspace>(
+        EditorWidget->Engine(), TWorkspaceHost{WindowThread, *this, *Dialogs, *Printing, *this});
     if (const auto help = FindDataFile("hc11.qhp"))
         Model->LoadQuickHelp(*help);
     BuildPaneContents();
@@ -69,8 +69,8 @@ TMainWindow::TMainWindow()
 TMainWindow::~TMainWindow() {
     AutoAssembleTimer.stop();
     Subscriptions.clear();
-    MessageShownSubscription.Cancel();
-    CommandRanSubscription.Cancel();
+    MessageShownSubscription.Reset();
+    CommandRanSubscription.Reset();
     EditorWidget->disconnect(this);
     delete OptionsDialog;
     delete MessagePane;

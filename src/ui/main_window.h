@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notifier.h"
+#include "ui/qt_dispatcher.h"
 #include "workspace/workspace_host.h"
 
 #include <QMainWindow>
@@ -61,6 +62,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    TQtDispatcher WindowThread; // before everything that hands work to it
     TEditorWidget* EditorWidget;
     QTabBar* Tabs;
     TDockPanes* Docks;
@@ -79,9 +81,9 @@ private:
     TStatusPanel* CursorPositionStatusInfo;
     TStatusPanel* SelectionModeStatusInfo;
     int PressedTab = -1; // the tab a left-button press started on, for a drag to another
-    std::vector<TNotifier<>::TSubscription> Subscriptions;
-    TNotifier<int>::TSubscription MessageShownSubscription;
-    TNotifier<std::string_view>::TSubscription CommandRanSubscription;
+    std::vector<TSubscription> Subscriptions;
+    TSubscription MessageShownSubscription;
+    TSubscription CommandRanSubscription;
 
     void BuildStatusBar();
     void BuildMenus();

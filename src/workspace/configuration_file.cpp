@@ -139,10 +139,11 @@ void ReadKeys(TPacketReader& reader, TConfigurationStore& store) {
 void WriteKeys(TPacketWriter& writer, const TConfigurationStore& store) {
     writer.OpenPacket("Keys");
     writer.WriteInteger(0);
-    writer.WriteInteger(store.Keys().Count());
-    for (const TKey* key : store.Keys()) {
-        writer.WriteString(key->Name);
-        writer.WriteString(key->Value);
+    const std::vector<TKey> keys = store.Keys();
+    writer.WriteInteger(static_cast<int>(keys.size()));
+    for (const TKey& key : keys) {
+        writer.WriteString(key.Name);
+        writer.WriteString(key.Value);
     }
     writer.ClosePacket();
 }

@@ -50,7 +50,7 @@ std::string FloatText(double value) {
 
 } // namespace
 
-TConfigurationStore::TConfigurationStore() {
+TConfigurationStore::TConfigurationStore(TDispatcher& windowThread) : WindowThread(windowThread) {
     KeyList.Delta = 64;
 }
 
@@ -66,13 +66,44 @@ TKey& TConfigurationStore::Append(std::string_view path, std::string_view value)
     return *key;
 }
 
+TKey& TConfigurationStore::FindOrAppend(std::string_view path, std::string_view defaultValue,
+                                        bool& added) {
+    TKey* key = Find(path);
+    added = !key;
+    return key ? *key : Append(path, defaultValue);
+}
+
+TSubscription TConfigurationStore::Subscribe(std::function<void()> subscriber) {
+    return Relay->Changed.Subscribe(std::move(subscriber));
+}
+
+// The pending flag is cleared before the subscribers run, so a change they (or a worker) make
+// meanwhile is told again.
 void TConfigurationStore::Changed() {
-    if (OnChanged)
-        OnChanged();
+    if (Relay->Pending.exchange(true))
+        return;
+    auto notify = [relay = std::weak_ptr<TChangeRelay>(Relay)] {
+        if (const auto alive = relay.lock()) {
+            alive->Pending = false;
+            alive->Changed.Notify();
+        }
+    };
+    if (WindowThread.IsWindowThread())
+        notify();
+    else
+        WindowThread.Post(std::move(notify));
 }
 
 std::string TConfigurationStore::GetString(std::string_view path, std::string_view defaultValue) {
-    return ValueText(path, defaultValue);
+    bool added = false;
+    std::string value;
+    {
+        std::lock_guard guard(Lock);
+        value = FindOrAppend(path, defaultValue, added).Value;
+    }
+    if (added)
+        Changed();
+    return value;
 }
 
 const char* TConfigurationStore::ValueText(std::string_view path, std::string_view defaultValue) {
@@ -80,12 +111,7 @@ const char* TConfigurationStore::ValueText(std::string_view path, std::string_vi
     const char* text;
     {
         std::lock_guard guard(Lock);
-        TKey* key = Find(path);
-        if (!key) {
-            key = &Append(path, defaultValue);
-            added = true;
-        }
-        text = key->Value.c_str();
+        text = FindOrAppend(path, defaultValue, added).Value.c_str();
     }
     if (added)
         Changed();
@@ -120,6 +146,15 @@ double TConfigurationStore::GetFloat(std::string_view path, double defaultValue)
 
 void TConfigurationStore::SetFloat(std::string_view path, double value) {
     SetString(path, FloatText(value));
+}
+
+std::vector<TKey> TConfigurationStore::Keys() const {
+    std::lock_guard guard(Lock);
+    std::vector<TKey> keys;
+    keys.reserve(KeyList.Count());
+    for (const TKey* key : KeyList)
+        keys.push_back(*key);
+    return keys;
 }
 
 void TConfigurationStore::Replace(TObjectList<TKey>& keys) {

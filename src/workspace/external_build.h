@@ -42,7 +42,7 @@ private:
     TChildProcess Process;
     std::chrono::steady_clock::time_point StartTime;
     TBufferId Built = NoBuffer; // the buffer the build was started on
-    TNotifier<TBufferId>::TSubscription BuiltClosing;
+    TSubscription BuiltClosing;
 
     std::string OutputFile() const;
 };

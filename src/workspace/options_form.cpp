@@ -145,12 +145,12 @@ void TOptionsForm::RebuildKeyTree() {
     KeyRoot.Children.clear();
     SelectedKey = nullptr;
     std::map<std::pair<const TKeyNode*, std::string>, TKeyNode*> nodes;
-    for (const TKey* key : Store.Keys()) {
-        std::vector<std::string> elements = KeyPathElements(key->Name);
+    for (const TKey& key : Store.Keys()) {
+        std::vector<std::string> elements = KeyPathElements(key.Name);
         // A name without any element (empty, or separators only) still gets a node, so that
         // every key can be seen and edited.
         if (elements.empty())
-            elements.push_back(key->Name);
+            elements.push_back(key.Name);
         TKeyNode* node = &KeyRoot;
         for (std::string& element : elements) {
             TKeyNode*& child = nodes[{node, element}];
@@ -159,7 +159,7 @@ void TOptionsForm::RebuildKeyTree() {
             node = child;
         }
         node->HasEntry = true;
-        node->KeyName = key->Name;
+        node->KeyName = key.Name;
     }
 }
 

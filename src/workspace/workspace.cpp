@@ -37,13 +37,13 @@ bool HasExtension(const fs::path& path, std::string_view extension) {
 } // namespace
 
 TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
-    : EditorControl(editor), Host(host), LanguageTable(&ProjectSymbols),
+    : EditorControl(editor), Host(host), Keys(host.WindowThread),
+      KeysChanged(Keys.Subscribe([this] { StateSaved = false; })), LanguageTable(&ProjectSymbols),
       MessageMark(AttachHelper<TTextEditorHighlightWordHelper>(editor)),
       Diagram(AttachDiagram(editor)), BufferList(editor, host, Shell),
       MessageList(BufferList, host, MessageMark),
       AsmForm(BufferList, MessageList, host, MessageMark),
       ExternalBuild(BufferList, MessageList, host), Router(host.Status, host.Dialogs) {
-    Keys.OnChanged = [this] { StateSaved = false; };
     BufferList.AttachLanguage = [this](TTextEditorFile& file) { LanguageTable.Attach(file); };
     Router.Around = [this](const std::function<void()>& work) { BufferList.Update(work); };
     EditorOptions = EditorControl.Options();
@@ -51,9 +51,7 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
 }
 
 // The members go in reverse order; the editor's helpers stay with the editor.
-TWorkspace::~TWorkspace() {
-    Keys.OnChanged = nullptr;
-}
+TWorkspace::~TWorkspace() = default;
 
 void TWorkspace::LoadQuickHelp(const std::string& fileName) {
     Router.Guarded([&] { Help.LoadFromFile(fileName); });

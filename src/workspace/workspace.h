@@ -74,6 +74,7 @@ private:
     TTextEditor& EditorControl;
     TWorkspaceHost Host;
     TConfigurationStore Keys;
+    TSubscription KeysChanged;
     TShellOptions Shell;
     TTextEditorOptions EditorOptions; // as the configuration file carries them
     TObjectList<TTextEditorTemplate> TemplateList;

@@ -7,6 +7,8 @@
 
 namespace corvid {
 
+class TDispatcher;
+
 class TBufferListDialog;
 class TFileInformation;
 
@@ -83,9 +85,10 @@ public:
 };
 
 // Everything the IDE's logic needs from its host. The window implements the parts in the
-// classes they belong to; a test answers and records them. Every call comes on the window
-// thread.
+// classes they belong to; a test answers and records them. Every call of the interfaces below
+// comes on the window thread.
 struct TWorkspaceHost {
+    TDispatcher& WindowThread; // how other threads hand their work to the window thread
     TStatusLine& Status;
     TUserDialogs& Dialogs;
     TPrintService& Printing;

@@ -9,56 +9,60 @@
 namespace corvid {
 namespace {
 
-TEST(NotifierTest, EverySubscriberHearsInTheOrderItSubscribed) {
+TEST(Notifier, EverySubscriberIsToldInTheOrderItSubscribed) {
     TNotifier<int> notifier;
-    std::vector<std::string> heard;
-    auto first =
-        notifier.Subscribe([&](int value) { heard.push_back("a" + std::to_string(value)); });
-    auto second =
-        notifier.Subscribe([&](int value) { heard.push_back("b" + std::to_string(value)); });
+    std::vector<std::string> calls;
+    const TSubscription first =
+        notifier.Subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); });
+    const TSubscription second =
+        notifier.Subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
     notifier.Notify(1);
-    second.Cancel();
     notifier.Notify(2);
-    EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1", "a2"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "b2"}));
 }
 
-// A subscriber dropped by an earlier one during a notification is not called any more: it may
-// be half torn down already.
-TEST(NotifierTest, ASubscriptionDroppedDuringANotificationIsNotCalled) {
+TEST(Notifier, AnEndedSubscriptionIsNeverCalled) {
     TNotifier<> notifier;
-    std::vector<std::string> heard;
-    TNotifier<>::TSubscription second;
-    auto first = notifier.Subscribe([&] {
-        heard.push_back("first");
-        second.Cancel();
-    });
-    second = notifier.Subscribe([&] { heard.push_back("second"); });
-    TNotifier<>::TSubscription late;
-    auto adder =
-        notifier.Subscribe([&] { late = notifier.Subscribe([&] { heard.push_back("late"); }); });
+    std::vector<std::string> calls;
+    TSubscription kept = notifier.Subscribe([&] { calls.push_back("kept"); });
+    TSubscription reset = notifier.Subscribe([&] { calls.push_back("reset"); });
+    {
+        const TSubscription scoped = notifier.Subscribe([&] { calls.push_back("scoped"); });
+    }
+    TSubscription replaced = notifier.Subscribe([&] { calls.push_back("replaced"); });
+    reset.Reset();
+    replaced = notifier.Subscribe([&] { calls.push_back("replacement"); });
     notifier.Notify();
-    EXPECT_EQ(heard, std::vector<std::string>{"first"}) << "nor is one added during it";
-    adder.Cancel();
-    notifier.Notify();
-    EXPECT_EQ(heard, (std::vector<std::string>{"first", "first", "late"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept", "replacement"}));
 }
 
-TEST(NotifierTest, SubscriptionsEndWhenDroppedAndMayOutliveTheNotifier) {
-    int calls = 0;
-    TNotifier<>::TSubscription kept;
+// One subscriber's reaction may end another's subscription, or add one, while the event is
+// being told.
+TEST(Notifier, ChangesDuringANotificationTakeEffectAtOnceForEndsAndNextTimeForStarts) {
+    TNotifier<> notifier;
+    std::vector<std::string> calls;
+    TSubscription later;
+    TSubscription added;
+    const TSubscription first = notifier.Subscribe([&] {
+        calls.push_back("first");
+        later.Reset();
+        if (calls.size() == 1)
+            added = notifier.Subscribe([&] { calls.push_back("added"); });
+    });
+    later = notifier.Subscribe([&] { calls.push_back("later"); });
+    notifier.Notify();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    notifier.Notify();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "added"}));
+}
+
+TEST(Notifier, ASubscriptionMayOutliveItsNotifier) {
+    TSubscription subscription;
     {
-        auto notifier = std::make_unique<TNotifier<>>();
-        {
-            auto dropped = notifier->Subscribe([&] { ++calls; });
-        }
-        kept = notifier->Subscribe([&] { ++calls; });
-        TNotifier<>::TSubscription moved = std::move(kept);
-        notifier->Notify();
-        kept = std::move(moved);
-        notifier->Notify();
+        TNotifier<> notifier;
+        subscription = notifier.Subscribe([] {});
     }
-    kept.Cancel(); // the notifier is gone: nothing to do, nothing to crash
-    EXPECT_EQ(calls, 2);
+    subscription.Reset(); // touches nothing that is gone (the address sanitizer would say)
 }
 
 } // namespace

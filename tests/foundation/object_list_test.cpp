@@ -122,12 +122,14 @@ TEST_F(ObjectListTest, DeleteDestroysAfterOnDeleteRemoveKeepsAlive) {
     };
     Tracked* second = list[1];
     list.Remove(1);
-    list.RemoveObject(list[0]);
+    Tracked* first = list[0];
+    list.RemoveObject(first);
     EXPECT_TRUE(destroyed.empty());
     EXPECT_TRUE(list.OwnsObjects);
     list.Delete(0);
     EXPECT_EQ(destroyed, (std::vector<int>{3}));
     EXPECT_EQ(seen, (std::vector<int>{2, 1, 3}));
+    delete first; // taken out, not destroyed: the caller owns them now
     delete second;
 }
 

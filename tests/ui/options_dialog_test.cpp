@@ -35,7 +35,8 @@ protected:
     TTextEditor Editor;
     TShellOptions Shell;
     TObjectList<TTextEditorTemplate> Templates;
-    TConfigurationStore Store;
+    TQueuedDispatcher WindowThread;
+    TConfigurationStore Store{WindowThread};
     TOptionsDialog Dialog{TOptionsTargets{Editor, Shell, Templates, Store}};
 
     void SetUp() override {
@@ -181,7 +182,7 @@ TEST_F(OptionsDialogTest, CancelKeepsTheSettingsButNotTheTypedKeyValue) {
     EXPECT_FALSE(outcome.Accepted);
     EXPECT_EQ(Editor.Options().TabSize, TTextEditorOptions().TabSize);
     EXPECT_EQ(Store.GetString("Hardware\\Manager\\Active Simulator\\Index", ""), "3");
-    EXPECT_EQ(Store.Keys().Count(), 2);
+    EXPECT_EQ(Store.Keys().size(), 2u);
 }
 
 TEST_F(OptionsDialogTest, TemplatesAreEditedInACopyThatOkPutsInPlace) {

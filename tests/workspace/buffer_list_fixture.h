@@ -2,6 +2,7 @@
 
 #include "editor/text_editor.h"
 #include "editor/text_editor_file.h"
+#include "foundation/dispatcher.h"
 #include "workspace/buffer_list.h"
 #include "workspace/configuration_file.h"
 #include "workspace/workspace_host.h"
@@ -36,7 +37,9 @@ class TScriptedHost : public TStatusLine,
                       public TPrintService,
                       public TWorkspaceView {
 public:
-    operator TWorkspaceHost() { return {*this, *this, *this, *this}; }
+    // Made on the test's thread, which plays the window thread.
+    TQueuedDispatcher WindowThread;
+    operator TWorkspaceHost() { return {WindowThread, *this, *this, *this, *this}; }
 
     struct TQuestion {
         std::string Caption;
@@ -166,7 +169,7 @@ protected:
     TShellOptions Options;
     TScriptedHost Host;
     std::unique_ptr<TBufferList> Buffers;
-    TNotifier<>::TSubscription Refreshes;
+    TSubscription Refreshes;
 
     void SetUp() override {
         char name[] = "/tmp/corvid-buffers-XXXXXX";
@@ -177,7 +180,7 @@ protected:
     }
 
     void TearDown() override {
-        Refreshes.Cancel();
+        Refreshes.Reset();
         Buffers.reset();
         EXPECT_TRUE(Host.AllAnswersUsed()) << "an answer was queued for a question never asked";
         std::error_code ignored;

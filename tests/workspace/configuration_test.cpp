@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvid {
@@ -19,21 +24,23 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ConfigurationStore, AReadOfAMissingKeyAddsItWithItsDefault) {
-    TConfigurationStore store;
+    TQueuedDispatcher windowThread;
+    TConfigurationStore store{windowThread};
     int changes = 0;
-    store.OnChanged = [&] { ++changes; };
+    const TSubscription subscription = store.Subscribe([&] { ++changes; });
     EXPECT_EQ(store.GetString("A\\B", "x"), "x");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(store.GetString("A\\B", "y"), "x");
     EXPECT_EQ(changes, 1) << "a read of an existing key changes nothing";
     store.SetString("a\\b", "other case");
-    ASSERT_EQ(store.Keys().Count(), 2);
-    EXPECT_EQ(store.Keys()[1]->Name, "a\\b");
+    ASSERT_EQ(store.Keys().size(), 2u);
+    EXPECT_EQ(store.Keys()[1].Name, "a\\b");
     EXPECT_EQ(changes, 2);
 }
 
 TEST(ConfigurationStore, NumbersConvertOrFallBackToTheDefault) {
-    TConfigurationStore store;
+    TQueuedDispatcher windowThread;
+    TConfigurationStore store{windowThread};
     const struct {
         const char* stored;
         int integer;
@@ -59,17 +66,135 @@ TEST(ConfigurationStore, NumbersConvertOrFallBackToTheDefault) {
 }
 
 TEST(ConfigurationStore, ValueTextStaysValidUntilItsKeyChanges) {
-    TConfigurationStore store;
+    TQueuedDispatcher windowThread;
+    TConfigurationStore store{windowThread};
     const char* text = store.ValueText("Device\\Port", "B");
     for (int index = 0; index < 1000; ++index)
         store.SetInteger("Other\\" + std::to_string(index), index);
     EXPECT_STREQ(text, "B");
 }
 
+TEST(ConfigurationStore, KeysIsASnapshotThatLaterChangesLeaveAlone) {
+    TQueuedDispatcher windowThread;
+    TConfigurationStore store{windowThread};
+    store.SetString("A", "1");
+    store.SetString("B", "2");
+    const std::vector<TKey> snapshot = store.Keys();
+    store.SetString("A", "changed");
+    store.SetString("C", "3");
+    TObjectList<TKey> replacement;
+    replacement.Add(new TKey{"Z", "26"});
+    store.Replace(replacement);
+    ASSERT_EQ(snapshot.size(), 2u);
+    EXPECT_EQ(snapshot[0].Name, "A");
+    EXPECT_EQ(snapshot[0].Value, "1");
+    EXPECT_EQ(snapshot[1].Name, "B");
+    EXPECT_EQ(snapshot[1].Value, "2");
+    ASSERT_EQ(store.Keys().size(), 1u);
+    EXPECT_EQ(store.Keys()[0].Name, "Z");
+}
+
+// The window thread (this test's thread) pumps its dispatcher; the notifications reach it
+// there, whichever thread changed the store.
+class ConfigurationStoreThreads : public ::testing::Test {
+protected:
+    TQueuedDispatcher WindowThread;
+    std::unique_ptr<TConfigurationStore> Store =
+        std::make_unique<TConfigurationStore>(WindowThread);
+    int Notifications = 0; // window thread only
+    int NotificationsElsewhere = 0;
+    TSubscription Counting = Store->Subscribe([this] {
+        ++Notifications;
+        NotificationsElsewhere += !WindowThread.IsWindowThread();
+    });
+
+    void OnAWorker(const std::function<void()>& work) {
+        std::thread worker(work);
+        worker.join();
+    }
+};
+
+TEST_F(ConfigurationStoreThreads, AChangeOnTheWindowThreadIsToldAtOnce) {
+    Store->SetString("A", "1");
+    EXPECT_EQ(Notifications, 1);
+    EXPECT_EQ(WindowThread.PendingCount(), 0u);
+}
+
+TEST_F(ConfigurationStoreThreads, ABurstOfChangesOnAWorkerIsToldOnceOnTheWindowThread) {
+    OnAWorker([&] {
+        for (int index = 0; index < 100; ++index)
+            Store->SetInteger("Run\\Counter", index);
+        Store->GetString("Run\\Added by a read", "x");
+    });
+    EXPECT_EQ(Notifications, 0) << "nothing is told on the worker";
+    EXPECT_EQ(WindowThread.RunPending(), 1u);
+    EXPECT_EQ(Notifications, 1);
+    EXPECT_EQ(NotificationsElsewhere, 0);
+
+    OnAWorker([&] { Store->SetString("Run\\Counter", "again"); });
+    WindowThread.RunPending();
+    EXPECT_EQ(Notifications, 2) << "a change after the notification is told again";
+}
+
+TEST_F(ConfigurationStoreThreads, ANotificationArrivingAfterTheStoreIsGoneDoesNothing) {
+    OnAWorker([&] { Store->SetString("A", "1"); });
+    Store.reset();
+    EXPECT_EQ(WindowThread.RunPending(), 1u);
+    EXPECT_EQ(Notifications, 0);
+}
+
+// Run under the thread sanitizer: readers and writers on several threads, and the window
+// thread taking snapshots and notifications meanwhile. A value read is always one that was
+// written whole.
+TEST_F(ConfigurationStoreThreads, ReadersAndWritersOnSeveralThreadsSeeWholeValues) {
+    constexpr int Writers = 2;
+    constexpr int Readers = 2;
+    constexpr int Rounds = 2000;
+    const std::string longTail(64, 'x'); // beyond the small-string buffer: a heap block
+    std::atomic<int> finished = 0;
+    std::atomic<int> tornReads = 0;
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < Writers; ++writer)
+        threads.emplace_back([&, writer] {
+            for (int round = 0; round < Rounds; ++round) {
+                Store->SetString("Shared", "w" + std::to_string(writer) + longTail);
+                Store->SetInteger("Writer\\" + std::to_string(writer), round);
+                Store->GetString("Writer\\" + std::to_string(writer) + "\\" +
+                                     std::to_string(round % 50),
+                                 "default");
+            }
+            ++finished;
+        });
+    for (int reader = 0; reader < Readers; ++reader)
+        threads.emplace_back([&] {
+            for (int round = 0; round < Rounds; ++round) {
+                const std::string shared = Store->GetString("Shared", "w0" + longTail);
+                tornReads += shared != "w0" + longTail && shared != "w1" + longTail;
+                const int counter = Store->GetInteger("Writer\\0", 0);
+                tornReads += counter < 0 || counter >= Rounds;
+            }
+            ++finished;
+        });
+    size_t largestSnapshot = 0;
+    while (finished < Writers + Readers) {
+        largestSnapshot = std::max(largestSnapshot, Store->Keys().size());
+        WindowThread.RunPending();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    WindowThread.RunPending();
+    EXPECT_EQ(tornReads, 0);
+    EXPECT_GT(Notifications, 0);
+    EXPECT_EQ(NotificationsElsewhere, 0);
+    EXPECT_EQ(Store->Keys().size(), size_t(1 + Writers + Writers * 50));
+    EXPECT_LE(largestSnapshot, Store->Keys().size());
+}
+
 class ConfigurationFile : public ::testing::Test {
 protected:
     fs::path Dir;
-    TConfigurationStore Store;
+    TQueuedDispatcher WindowThread;
+    TConfigurationStore Store{WindowThread};
     TShellOptions Shell;
     TTextEditorOptions Editor;
     TObjectList<TTextEditorTemplate> Templates;
@@ -128,13 +253,14 @@ TEST_F(ConfigurationFile, RoundTripsEverySetting) {
     SaveConfiguration(Path("default.cfg"), false, Configuration);
     EXPECT_EQ(ReadBytes(Path("default.cfg")).substr(0, 8), std::string("CRV \0\0\0\0", 8));
 
-    TConfigurationStore store;
+    TQueuedDispatcher windowThread;
+    TConfigurationStore store{windowThread};
     TShellOptions shell;
     TTextEditorOptions editor;
     TObjectList<TTextEditorTemplate> templates;
     TConfiguration read{store, shell, editor, templates, nullptr};
     LoadConfiguration(Path("default.cfg"), false, read);
-    ASSERT_EQ(store.Keys().Count(), 2);
+    ASSERT_EQ(store.Keys().size(), 2u);
     EXPECT_EQ(store.GetString("Hardware\\Manager\\Active Simulator\\Index", ""), "1");
     EXPECT_EQ(shell.SearchPath, Shell.SearchPath);
     EXPECT_EQ(shell.InitialDirectory, Shell.InitialDirectory);
@@ -165,11 +291,11 @@ TEST_F(ConfigurationFile, KeysReplaceTheWholeStore) {
                    w.ClosePacket();
                }));
     LoadConfiguration(Path("p.crv"), true, Configuration);
-    ASSERT_EQ(Store.Keys().Count(), 3);
+    ASSERT_EQ(Store.Keys().size(), 3u);
     EXPECT_EQ(Store.GetString("From\\Default", "gone"), "gone");
     Store.SetString("A", "changed");
-    EXPECT_EQ(Store.Keys()[0]->Value, "changed") << "the first of duplicates is the one used";
-    EXPECT_EQ(Store.Keys()[2]->Value, "value of A");
+    EXPECT_EQ(Store.Keys()[0].Value, "changed") << "the first of duplicates is the one used";
+    EXPECT_EQ(Store.Keys()[2].Value, "value of A");
 }
 
 TEST_F(ConfigurationFile, UnknownPacketsAndOtherTemplateVersionsAreSkipped) {
@@ -247,7 +373,7 @@ TEST_F(ConfigurationFile, AFileWithoutDataLoadsNothing) {
     WriteBytes(Path("empty.cfg"), std::string("CRV \0\0\0\0", 8));
     Store.SetString("Kept", "1");
     LoadConfiguration(Path("empty.cfg"), false, Configuration);
-    EXPECT_EQ(Store.Keys().Count(), 1);
+    EXPECT_EQ(Store.Keys().size(), 1u);
 }
 
 TEST_F(ConfigurationFile, HostileOptionValuesAreBounded) {

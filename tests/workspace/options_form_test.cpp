@@ -14,7 +14,8 @@ namespace {
 
 class OptionsFormTest : public ::testing::Test {
 protected:
-    TConfigurationStore Store;
+    TQueuedDispatcher WindowThread;
+    TConfigurationStore Store{WindowThread};
     TShellOptions Shell;
     TObjectList<TTextEditorTemplate> Templates;
     TTextEditorOptions Editor;
@@ -180,7 +181,7 @@ TEST_F(OptionsFormTest, ANameWithoutElementsStillGetsANode) {
 TEST_F(OptionsFormTest, AnEditedKeyValueIsWrittenAtOnceAndKeptWithoutOk) {
     Store.SetString("Hardware\\Manager\\Active Simulator\\Index", "2");
     int changes = 0;
-    Store.OnChanged = [&] { ++changes; };
+    const TSubscription subscription = Store.Subscribe([&] { ++changes; });
     Form.Open(Editor);
     const TKeyNode& index = *Form.KeyTree().Children[0]->Children[0]->Children[0]->Children[0];
     Form.SelectKey(&index);
@@ -193,7 +194,7 @@ TEST_F(OptionsFormTest, AnEditedKeyValueIsWrittenAtOnceAndKeptWithoutOk) {
     Form.Open(Editor);
     const TKeyNode& again = *Form.KeyTree().Children[0]->Children[0]->Children[0]->Children[0];
     EXPECT_EQ(Form.SelectKey(&again), "5");
-    EXPECT_EQ(Store.Keys().Count(), 1);
+    EXPECT_EQ(Store.Keys().size(), 1u);
 }
 
 TEST_F(OptionsFormTest, AValueTypedOnANodeWithoutKeyGoesNowhere) {
@@ -202,8 +203,8 @@ TEST_F(OptionsFormTest, AValueTypedOnANodeWithoutKeyGoesNowhere) {
     Form.SetKeyValue("nothing selected");
     Form.SelectKey(Form.KeyTree().Children[0].get());
     Form.SetKeyValue("inner node");
-    ASSERT_EQ(Store.Keys().Count(), 1);
-    EXPECT_EQ(Store.Keys()[0]->Value, "b");
+    ASSERT_EQ(Store.Keys().size(), 1u);
+    EXPECT_EQ(Store.Keys()[0].Value, "b");
 }
 
 // ---- Templates page ----------------------------------------------------------------------

@@ -15,7 +15,7 @@ protected:
     TTextEditor Editor;
     TScriptedHost Host;
     std::unique_ptr<TWorkspace> Model;
-    TNotifier<>::TSubscription Refreshes;
+    TSubscription Refreshes;
 
     void SetUp() override {
         char name[] = "/tmp/corvid-workspace-XXXXXX";
@@ -25,7 +25,7 @@ protected:
         Refreshes = Model->Buffers().Changed.Subscribe([this] { ++Host.Refreshes; });
     }
     void TearDown() override {
-        Refreshes.Cancel();
+        Refreshes.Reset();
         Model.reset();
         EXPECT_TRUE(Host.AllAnswersUsed()) << "an answer was queued for a question never asked";
         EXPECT_TRUE(Host.Errors.empty()) << Host.Errors.front();
@@ -134,7 +134,7 @@ TEST_F(WorkspaceTest, TearingDownNotifiesNoOne) {
     auto changed = Model->Buffers().Changed.Subscribe([&] { ++notifications; });
     auto closing = Model->Buffers().Closing.Subscribe([&](TBufferId) { ++notifications; });
     auto messages = Model->Messages().MessagesChanged.Subscribe([&] { ++notifications; });
-    Refreshes.Cancel();
+    Refreshes.Reset();
     Model.reset();
     EXPECT_EQ(notifications, 0);
 }
