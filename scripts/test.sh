@@ -17,7 +17,8 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 for tree in sanitize:address tsan:thread; do
     dir="build-${tree%%:*}"
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    # -O1 with line tables: reports name the line, and the trees build in far less time.
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
         -DCORVID_SANITIZE="${tree#*:}" >/dev/null
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
