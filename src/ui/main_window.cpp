@@ -44,7 +44,6 @@ TMainWindow::TMainWindow()
     Tabs->setExpanding(false);
     Tabs->setUsesScrollButtons(true);
     Tabs->setDocumentMode(true);
-    Tabs->installEventFilter(this);
     layout->addWidget(Tabs);
     layout->addWidget(EditorWidget, 1);
     setCentralWidget(centre);
@@ -52,6 +51,8 @@ TMainWindow::TMainWindow()
     BuildStatusBar();
     Model = std::make_unique<TWorkspace>(
         EditorWidget->Engine(), TWorkspaceHost{WindowThread, *this, *Dialogs, *Printing, *this});
+    // The tab strip works on the buffers from now until the window is torn down.
+    Tabs->installEventFilter(this);
     if (const auto help = FindDataFile("hc11.qhp"))
         Model->LoadQuickHelp(*help);
     BuildPaneContents();
@@ -67,6 +68,7 @@ TMainWindow::TMainWindow()
 // Views go before the documents they show: the panes and the editor first, so that no signal
 // of a view reaches a model that is already gone; then the workspace, in its own order.
 TMainWindow::~TMainWindow() {
+    Tabs->removeEventFilter(this);
     AutoAssembleTimer.stop();
     Subscriptions.clear();
     MessageShownSubscription.Reset();
@@ -294,8 +296,9 @@ void TMainWindow::OpenCommandLine(const QStringList& arguments) {
     Model->OpenCommandLine(names);
 }
 
+// Events that reach the window while it is torn down find no workspace and no editor.
 void TMainWindow::closeEvent(QCloseEvent* event) {
-    if (Model->CloseForExit())
+    if (!Model || Model->CloseForExit())
         event->accept();
     else
         event->ignore();
@@ -304,7 +307,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
 // A character typed while no control has the focus is meant for the text.
 void TMainWindow::keyPressEvent(QKeyEvent* event) {
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!plain || event->text().isEmpty() || !event->text().at(0).isPrint()) {
+    if (!EditorWidget || !plain || event->text().isEmpty() || !event->text().at(0).isPrint()) {
         QMainWindow::keyPressEvent(event);
         return;
     }
@@ -314,7 +317,7 @@ void TMainWindow::keyPressEvent(QKeyEvent* event) {
 
 void TMainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (Model && event->type() == QEvent::ActivationChange && isActiveWindow())
         Model->Commands().Guarded([this] { Model->Buffers().WindowActivated(); });
 }
 
