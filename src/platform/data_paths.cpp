@@ -35,6 +35,19 @@ std::string ProgramDirectory() {
     return WithSlash(program.parent_path().string());
 }
 
+std::vector<std::string> PluginDirectories() {
+    const fs::path program(ProgramDirectory());
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string userData = dataHome && dataHome[0] == '/'
+                                     ? WithSlash(dataHome)
+                                     : WithSlash(home ? home : "") + ".local/share/";
+    return {
+        ProgramDirectory() + "plugins/",
+        WithSlash((program.parent_path().parent_path() / "lib" / "corvid" / "plugins").string()),
+        userData + "corvid/plugins/"};
+}
+
 std::string InstalledDataDirectory() {
     const fs::path program(ProgramDirectory());
     return WithSlash((program.parent_path().parent_path() / "share" / "corvid").string());

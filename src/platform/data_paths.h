@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvid {
 
@@ -25,6 +26,12 @@ std::optional<std::string> FindDataFile(std::string_view name);
 // beside them (the build script): a file found only in a read-only directory is copied to the
 // user's configuration directory first. None when there is no such file or it cannot be copied.
 std::optional<std::string> FindWritableDataFile(std::string_view name);
+
+// Where plug-in libraries are looked for, in this order: "plugins/" beside the program, the
+// installed plug-in directory (<prefix>/lib/corvid/plugins/) and the user's
+// ($XDG_DATA_HOME/corvid/plugins/, or ~/.local/share/corvid/plugins/). Never the current
+// directory.
+std::vector<std::string> PluginDirectories();
 
 // Creates the user configuration directory when missing; returns it.
 std::string EnsureUserConfigDirectory();

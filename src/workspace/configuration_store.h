@@ -3,6 +3,7 @@
 #include "foundation/dispatcher.h"
 #include "foundation/notifier.h"
 #include "foundation/object_list.h"
+#include "target/plugin_settings.h"
 
 #include <atomic>
 #include <functional>
@@ -28,7 +29,7 @@ struct TKey {
 // Threads: any thread may read and write settings (simulated devices read and write theirs
 // from the run thread); Keys gives any thread a copy. Subscribe, and the notifications, belong
 // to the window thread of the dispatcher the store was given.
-class TConfigurationStore {
+class TConfigurationStore : public TPluginSettings {
 public:
     // The dispatcher must outlive the store.
     explicit TConfigurationStore(TDispatcher& windowThread);
@@ -40,8 +41,8 @@ public:
     // burst of them before the window thread gets round to it is told once.
     [[nodiscard]] TSubscription Subscribe(std::function<void()> subscriber);
 
-    std::string GetString(std::string_view path, std::string_view defaultValue);
-    void SetString(std::string_view path, std::string_view value);
+    std::string GetString(std::string_view path, std::string_view defaultValue) override;
+    void SetString(std::string_view path, std::string_view value) override;
     // A stored text that is not a decimal integer (blanks, an optional sign, digits) gives
     // the default and stays as it is.
     int GetInteger(std::string_view path, int defaultValue);
@@ -55,7 +56,7 @@ public:
     // until that key's value changes or the store is replaced, and nothing else guards them: so
     // only the thread that makes every write to that key (a plug-in reading and writing its
     // own settings) may use this. Everybody else calls GetString, which copies under the lock.
-    const char* ValueText(std::string_view path, std::string_view defaultValue);
+    const char* ValueText(std::string_view path, std::string_view defaultValue) override;
 
     // A copy, in order, taken under the lock: stays as it is whatever changes later.
     std::vector<TKey> Keys() const;
