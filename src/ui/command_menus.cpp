@@ -58,8 +58,10 @@ void TCommandMenus::AddRow(const TCommandRow& row) {
     QMenu& menu = MenuAt(row.MenuPath);
     if (row.SeparatorBefore)
         menu.addSeparator();
-    if (row.Kind == TCommandKind::WindowList) {
-        WindowLists.emplace(row.Id, menu.addMenu(Text(row.Caption)));
+    if (row.Kind == TCommandKind::ItemList) {
+        QAction* mark = menu.addSeparator();
+        mark->setVisible(false);
+        ItemPlaces.emplace(row.Id, TItemPlace{&menu, mark});
         return;
     }
     QAction* action = menu.addAction(Text(row.Caption));
@@ -106,9 +108,9 @@ QAction* TCommandMenus::Action(std::string_view id) const {
     return found == Actions.end() ? nullptr : found->second;
 }
 
-QMenu* TCommandMenus::WindowList(std::string_view id) const {
-    const auto found = WindowLists.find(id);
-    return found == WindowLists.end() ? nullptr : found->second;
+TCommandMenus::TItemPlace TCommandMenus::ItemPlace(std::string_view id) const {
+    const auto found = ItemPlaces.find(id);
+    return found == ItemPlaces.end() ? TItemPlace{} : found->second;
 }
 
 } // namespace corvid

@@ -32,8 +32,12 @@ public:
                   QObject* parent);
 
     QAction* Action(std::string_view id) const;
-    // The submenu that a window-list row stands for.
-    QMenu* WindowList(std::string_view id) const;
+    // The place of an item-list row: its menu, and the hidden mark the window's items go before.
+    struct TItemPlace {
+        QMenu* Menu = nullptr;
+        QAction* Mark = nullptr;
+    };
+    TItemPlace ItemPlace(std::string_view id) const;
     // The check marks as the model has them now.
     void RefreshChecks();
 
@@ -43,7 +47,7 @@ private:
     std::map<std::string, QWidget*, std::less<>> ContextWidgets;
     std::map<std::string, QMenu*, std::less<>> Menus; // by path
     std::unordered_map<std::string_view, QAction*> Actions;
-    std::unordered_map<std::string_view, QMenu*> WindowLists;
+    std::unordered_map<std::string_view, TItemPlace> ItemPlaces;
 
     QMenu& MenuAt(std::string_view path);
     void AddRow(const TCommandRow& row);

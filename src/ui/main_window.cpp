@@ -2,6 +2,7 @@
 
 #include "editor/text_editor.h"
 #include "platform/data_paths.h"
+#include "platform/shared_library.h"
 #include "ui/command_menus.h"
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
@@ -53,6 +54,7 @@ TMainWindow::TMainWindow()
         EditorWidget->Engine(), TWorkspaceHost{WindowThread, *this, *Dialogs, *Printing, *this});
     // The tab strip works on the buffers from now until the window is torn down.
     Tabs->installEventFilter(this);
+    Model->LoadPlugins(SharedLibrariesIn(PluginDirectories()));
     if (const auto help = FindDataFile("hc11.qhp"))
         Model->LoadQuickHelp(*help);
     BuildPaneContents();

@@ -12,6 +12,7 @@
 #include "ui/output_panes.h"
 #include "ui/printing.h"
 #include "ui/qt_conversions.h"
+#include "ui/target_menus.h"
 #include "workspace/workspace.h"
 
 #include <QDesktopServices>
@@ -26,6 +27,8 @@ void TMainWindow::BuildMenus() {
     Menus = new TCommandMenus(
         Model->Commands(), *menuBar(),
         {{"Editor", EditorWidget}, {"Messages", MessagePane}, {"Listing", ListingPane}}, this);
+    new TTargetMenus(Model->Target(), Model->Commands(), Menus->ItemPlace("Run.Simulators"),
+                     Menus->ItemPlace("Run.Devices"), this);
 }
 
 void TMainWindow::BindWindowCommands() {

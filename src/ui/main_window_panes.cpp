@@ -31,7 +31,7 @@ void TMainWindow::BuildPaneContents() {
 }
 
 void TMainWindow::RegisterPanes() {
-    Docks->Register(*Menus->WindowList("View.Windows"));
+    Docks->Register(*Menus->ItemPlace("View.Windows").Menu);
     Docks->SetContent("Messages", MessagePane);
     Docks->SetContent("Listing", ListingPane);
     Docks->SetContent("QuickHelp", QuickHelpPane);

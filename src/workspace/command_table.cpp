@@ -70,8 +70,8 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
      .Shortcut = "Shift+Esc"},
     {.Id = "View.RightPanel", .MenuPath = "&View", .Caption = "Right Panel",
      .Shortcut = "Shift+F1"},
-    {.Id = "View.Windows", .MenuPath = "&View", .Caption = "Windows",
-     .Kind = TCommandKind::WindowList},
+    {.Id = "View.Windows", .MenuPath = "&View/Windows", .Caption = "",
+     .Kind = TCommandKind::ItemList},
     {.Id = "View.ZoomIn", .MenuPath = "&View", .Caption = "Zoom &In", .Shortcut = "Ctrl+=",
      .SeparatorBefore = true},
     {.Id = "View.ZoomOut", .MenuPath = "&View", .Caption = "Zoom &Out", .Shortcut = "Ctrl+-"},
@@ -84,6 +84,17 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
      .Hint = "Automatically reassemble after every change", .Check = Toggle},
     {.Id = "Run.CompatibilityMode", .MenuPath = AssemblerOptions, .Caption = "Compatibilty Mode",
      .Hint = "100% compatibility with motorola assembler", .Check = Toggle},
+
+    {.Id = "Run.ShowAllHardware", .MenuPath = "&Run/HC11/Hardware",
+     .Caption = "Show All Hardware", .Shortcut = "Ctrl+S"},
+    {.Id = "Run.HideAllHardware", .MenuPath = "&Run/HC11/Hardware",
+     .Caption = "Hide All Hardware", .Shortcut = "Ctrl+H"},
+    {.Id = "Run.Devices", .MenuPath = "&Run/HC11/Hardware", .Caption = "",
+     .SeparatorBefore = true, .Kind = TCommandKind::ItemList},
+    {.Id = "Run.Board", .MenuPath = "&Run/HC11/Target", .Caption = "HC11 Board",
+     .Check = Choice},
+    {.Id = "Run.Simulators", .MenuPath = "&Run/HC11/Target", .Caption = "",
+     .Kind = TCommandKind::ItemList},
 
     {.Id = "Obsolete.Assemble", .MenuPath = "Obsolete", .Caption = "&Assemble"},
 

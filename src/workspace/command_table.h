@@ -18,8 +18,9 @@ enum class TCheckKind {
 
 enum class TCommandKind {
     Command,
-    // A submenu the window fills with items of its own (View > Windows: one per pane).
-    WindowList,
+    // The place in a menu where the window puts items of its own, made from what the model
+    // lists: the panes under View > Windows, the simulators and the devices of the plug-ins.
+    ItemList,
 };
 
 // One command of the main window: where it sits in the menus, how it is called and what it

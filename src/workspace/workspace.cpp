@@ -39,7 +39,7 @@ bool HasExtension(const fs::path& path, std::string_view extension) {
 TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
     : EditorControl(editor), Host(host), Keys(host.WindowThread),
       KeysChanged(Keys.Subscribe([this] { StateSaved = false; })), LanguageTable(&ProjectSymbols),
-      MessageMark(AttachHelper<TTextEditorHighlightWordHelper>(editor)),
+      Plugins(Keys), MessageMark(AttachHelper<TTextEditorHighlightWordHelper>(editor)),
       Diagram(AttachDiagram(editor)), BufferList(editor, host, Shell),
       MessageList(BufferList, host, MessageMark),
       AsmForm(BufferList, MessageList, host, MessageMark),
@@ -52,6 +52,10 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
 
 // The members go in reverse order; the editor's helpers stay with the editor.
 TWorkspace::~TWorkspace() = default;
+
+void TWorkspace::LoadPlugins(const std::vector<std::string>& libraries) {
+    Router.Guarded([&] { Plugins.LoadPlugins(libraries); });
+}
 
 void TWorkspace::LoadQuickHelp(const std::string& fileName) {
     Router.Guarded([&] { Help.LoadFromFile(fileName); });
@@ -81,9 +85,11 @@ void TWorkspace::LoadDefaultConfiguration(const std::string& fileName) {
     TConfiguration configuration = Configuration();
     Router.Guarded([&] { LoadConfiguration(fileName, false, configuration); });
     EditorControl.SetOptions(EditorOptions);
+    Router.Guarded([this] { Plugins.LoadHardwareSettings(); });
 }
 
 void TWorkspace::SaveDefaultConfiguration(const std::string& fileName) {
+    Plugins.SaveHardwareSettings();
     EditorOptions = EditorControl.Options();
     TConfiguration configuration = Configuration();
     SaveConfiguration(fileName, false, configuration);
@@ -136,6 +142,7 @@ void TWorkspace::BindCommands() {
     BindEditCommands();
     BindEditorCommands();
     BindRunCommands();
+    BindTargetCommands();
     Router.Bind("View.BufferList", [this] { BufferList.ShowBufferList(); });
     Router.Bind("Messages.Clear", [this] { MessageList.ClearMessages(); });
     Router.Bind("Listing.Clear", [this] { MessageList.ClearMakeOutput(); });
@@ -261,6 +268,18 @@ void TWorkspace::BindEditorCommands() {
     for (int number = 1; number <= 9; ++number)
         Router.Bind("Editor.GotoFile" + std::to_string(number),
                     [&buffers, number] { buffers.GotoFile(number); });
+}
+
+void TWorkspace::BindTargetCommands() {
+    TSimulatorHost& target = Plugins;
+    Router.Bind("Run.Board", {.Run =
+                                  [&target] {
+                                      target.ChooseBoard();
+                                      return true;
+                                  },
+                              .Checked = [&target] { return target.BoardIsTarget(); }});
+    Router.Bind("Run.ShowAllHardware", [&target] { target.ShowAllHardware(); });
+    Router.Bind("Run.HideAllHardware", [&target] { target.HideAllHardware(); });
 }
 
 void TWorkspace::BindRunCommands() {

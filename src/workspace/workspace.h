@@ -4,6 +4,7 @@
 #include "editor/editor_options.h"
 #include "editor/language_info.h"
 #include "foundation/object_list.h"
+#include "target/simulator_host.h"
 #include "workspace/asm_form.h"
 #include "workspace/buffer_list.h"
 #include "workspace/command_router.h"
@@ -48,16 +49,21 @@ public:
     TAsmForm& Assembler() { return AsmForm; }
     TExternalBuild& Build() { return ExternalBuild; }
     TCommandRouter& Commands() { return Router; }
+    // The debugging target: the plug-ins' simulators and devices, and the board.
+    TSimulatorHost& Target() { return Plugins; }
     TTextEditor& Editor() { return EditorControl; }
     TTextEditorParenthesisDiagramHelper& ParenthesisDiagram() { return Diagram; }
     const std::string& ProjectPath() const { return Project; }
 
+    // Loads the plug-in libraries (absolute paths, in order) before the settings are read.
+    void LoadPlugins(const std::vector<std::string>& libraries);
     // Reads the quick help file; an unreadable one is reported and leaves the help empty.
     void LoadQuickHelp(const std::string& fileName);
     // The files named on a command line (program name excluded): options and names of no
     // file are skipped; a ".crv" file becomes the project.
     void OpenCommandLine(const std::vector<std::string>& arguments);
-    // Reads "default.cfg" without the project sections into the settings and the editor.
+    // Reads "default.cfg" without the project sections into the settings and the editor, then
+    // the chosen target and devices.
     void LoadDefaultConfiguration(const std::string& fileName);
     // Writes the settings, the editor's options among them, to "default.cfg".
     void SaveDefaultConfiguration(const std::string& fileName);
@@ -81,6 +87,7 @@ private:
     TTextEditorReservedWordList ProjectSymbols;
     TLanguageTable LanguageTable;
     TQuickHelp Help;
+    TSimulatorHost Plugins;
     // Editor helpers: the editor owns them, the workspace steers them.
     TTextEditorHighlightWordHelper& MessageMark;
     TTextEditorParenthesisDiagramHelper& Diagram;
@@ -98,6 +105,7 @@ private:
     void BindEditCommands();
     void BindEditorCommands();
     void BindRunCommands();
+    void BindTargetCommands();
 };
 
 } // namespace corvid

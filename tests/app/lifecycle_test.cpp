@@ -176,4 +176,33 @@ TEST_F(LifecycleTest, TheOptionsSavedAsDefaultAreReadAtTheNextStart) {
     EXPECT_EQ(ReadFile(file), " ORG $C000\n; NOP\n RTS\n");
 }
 
+// The plug-ins beside the program are offered in the menus; the simulator and the device the
+// user chose are kept with the default settings and attached again at the next start.
+TEST_F(LifecycleTest, TheChosenSimulatorAndDeviceComeBackAtTheNextStart) {
+    const TRun choosing =
+        Run({}, "menu Run > HC11 > Target > 68HC11 Simulator\n"
+                "menu Run > HC11 > Hardware > Port LEDs\n"
+                "menu Project > Options...\nbutton Default\nbutton OK\nmenu File > Exit\n");
+    ASSERT_EQ(choosing.ExitStatus, 0) << choosing;
+    std::string stored = ReadFile(Dir / "config" / "corvid" / "default.cfg");
+    // Each key is followed by its value with a four-byte length.
+    const auto value = [&](const std::string& key) {
+        const size_t at = stored.find(key);
+        return at == std::string::npos ? std::string("missing")
+                                       : stored.substr(at + key.size() + 4, 1);
+    };
+    EXPECT_EQ(value("Hardware\\Manager\\Active Simulator\\Index"), "1");
+    EXPECT_EQ(value("Hardware\\Manager\\Active Hardware\\Port LEDs"), "1");
+    EXPECT_EQ(value("Hardware\\Manager\\Active Hardware\\SCI Terminal"), "0");
+
+    // Saved again at once, the choice must be what the start read back.
+    const TRun restarting = Run({}, "menu Run > HC11 > Hardware > Hide All Hardware\n"
+                                    "menu Project > Options...\nbutton Default\nbutton OK\n"
+                                    "menu File > Exit\n");
+    ASSERT_EQ(restarting.ExitStatus, 0) << restarting;
+    stored = ReadFile(Dir / "config" / "corvid" / "default.cfg");
+    EXPECT_EQ(value("Hardware\\Manager\\Active Simulator\\Index"), "1");
+    EXPECT_EQ(value("Hardware\\Manager\\Active Hardware\\Port LEDs"), "1");
+}
+
 } // namespace

@@ -522,5 +522,45 @@ TEST_F(MainWindowTest, EditMenuItemsAreUsableFromTheMenuWhileTheEditorHasTheKeyb
     edit->close();
 }
 
+// The plug-ins' simulators and devices appear under Run > HC11 > Target and Hardware, after
+// the fixed items; choosing them works the plug-in host, and the marks show its state.
+TEST_F(MainWindowTest, TargetAndHardwareMenusOfferThePlugins) {
+    Window->Workspace().LoadPlugins({CORVID_PORT_LEDS_PLUGIN, CORVID_HC11SIM_PLUGIN});
+    TSimulatorHost& target = Window->Workspace().Target();
+    ASSERT_EQ(target.Simulators().size(), 1u);
+    ASSERT_EQ(target.Devices().size(), 1u);
+
+    QAction* board = Action("HC11 Board");
+    auto* targetMenu = qobject_cast<QMenu*>(board->parent());
+    ASSERT_NE(targetMenu, nullptr);
+    QStringList captions;
+    for (QAction* item : targetMenu->actions())
+        if (item->isVisible())
+            captions << item->text();
+    EXPECT_EQ(captions,
+              QStringList({"HC11 Board", QString::fromStdString(target.Simulators()[0].Caption)}));
+    QAction* simulator = Action(QString::fromStdString(target.Simulators()[0].Caption));
+    QAction* device = Action(QString::fromStdString(target.Devices()[0].Caption));
+    auto* hardwareMenu = qobject_cast<QMenu*>(device->parent());
+    ASSERT_NE(hardwareMenu, nullptr);
+    EXPECT_EQ(hardwareMenu->actions().first()->text(), "Show All Hardware");
+
+    device->trigger();
+    EXPECT_FALSE(device->isChecked()) << "no simulator chosen: the device stays detached";
+    simulator->trigger();
+    EXPECT_FALSE(target.BoardIsTarget());
+    EXPECT_TRUE(simulator->isChecked());
+    device->trigger();
+    EXPECT_TRUE(target.Devices()[0].Checked);
+    EXPECT_TRUE(device->isChecked());
+    board->trigger();
+    EXPECT_TRUE(target.BoardIsTarget());
+    emit targetMenu->aboutToShow();
+    EXPECT_TRUE(board->isChecked());
+    emit targetMenu->aboutToHide();
+    device->trigger();
+    EXPECT_FALSE(target.Devices()[0].Checked);
+}
+
 } // namespace
 } // namespace corvid::testing
