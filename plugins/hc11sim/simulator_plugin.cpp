@@ -374,23 +374,29 @@ bool SimulatorPlugin::RunSlice(int32_t stopAddress, int32_t maxCycles, int32_t m
     }
     bool result = true;
     uint64_t executed = 0;
+    // Cycles an earlier slice ran ahead of the limit are waited for first.
+    const double limit = LimitMegahertz;
+    const Clock::time_point ready = Schedule.BeginSlice(start, limit);
+    if (ready > start)
+        std::this_thread::sleep_until(std::min(ready, deadline));
+    const uint64_t perMillisecond =
+        limit > 0 ? std::max<uint64_t>(1, static_cast<uint64_t>(limit * 1000)) : UnthrottledChunk;
     for (;;) {
         if (StopRequested.exchange(false)) {
             result = false;
             break;
         }
-        const double limit = LimitMegahertz;
-        const uint64_t perMillisecond =
-            limit > 0 ? std::max<uint64_t>(1, static_cast<uint64_t>(limit * 1000))
-                      : UnthrottledChunk;
         SliceStep step;
         bool stopped;
+        uint64_t ran;
         {
             Lock lock(Mutex);
             step = RunChunk(std::min(perMillisecond, budget - executed));
-            executed = Machine->Cycles() - startCycles;
+            ran = Machine->Cycles() - startCycles - executed;
+            executed += ran;
             stopped = Machine->State() == CpuState::Stopped;
         }
+        const Clock::time_point due = Schedule.Ran(ran, Clock::now());
         if (step != SliceStep::Continue) {
             result = step == SliceStep::EndTrue;
             break;
@@ -400,11 +406,8 @@ bool SimulatorPlugin::RunSlice(int32_t stopAddress, int32_t maxCycles, int32_t m
             break;
         if (stopped) {
             std::this_thread::sleep_until(std::min(now + StoppedPause, deadline));
-        } else if (limit > 0) {
-            const auto due = start + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(executed / (limit * 1e6)));
-            if (due > now)
-                std::this_thread::sleep_until(std::min(due, deadline));
+        } else if (due > now) {
+            std::this_thread::sleep_until(std::min(due, deadline));
         }
     }
     Lock lock(Mutex);

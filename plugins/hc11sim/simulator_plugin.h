@@ -2,6 +2,7 @@
 
 #include "corvid/plugin_abi.h"
 #include "simulator/hc11_machine.h"
+#include "simulator/run_schedule.h"
 
 #include <atomic>
 #include <chrono>
@@ -98,6 +99,7 @@ private:
     double TimeOffset = 0; // simulated seconds not covered by the cycle count
     std::atomic<bool> StopRequested = false;
     std::atomic<double> LimitMegahertz = 0;
+    TRunSchedule Schedule; // the run thread's alone
     std::atomic<int64_t> MeasuredCycles = 0;
     std::atomic<int32_t> MeasuredMilliseconds = 0;
     uint64_t WindowCycles = 0;
