@@ -1,6 +1,6 @@
 #include "target/simulator_host.h"
 
-#include "target/plugin_settings.h"
+#include "memory_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Settings kept in memory, with the store's rule that a read adds a missing key.
-class TMemorySettings : public TPluginSettings {
-public:
-    std::map<std::string, std::string, std::less<>> Keys;
-
-    std::string GetString(std::string_view path, std::string_view defaultValue) override {
-        return Keys.try_emplace(std::string(path), defaultValue).first->second;
-    }
-    void SetString(std::string_view path, std::string_view value) override {
-        Keys[std::string(path)] = value;
-    }
-    const char* ValueText(std::string_view path, std::string_view defaultValue) override {
-        return Keys.try_emplace(std::string(path), defaultValue).first->second.c_str();
-    }
-};
-
 constexpr const char* SimulatorKey = "Hardware\\Manager\\Active Simulator\\Index";
 
 class SimulatorHostTest : public ::testing::Test {
 protected:
     fs::path Dir;
-    TMemorySettings Settings;
+    testing::TMemorySettings Settings;
     std::unique_ptr<TSimulatorHost> Host;
 
     void SetUp() override {
