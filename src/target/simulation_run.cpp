@@ -53,7 +53,6 @@ TSimulationRun::~TSimulationRun() {
 void TSimulationRun::Start(int32_t stopAddress, double speedLimitMegahertz) {
     Thread.Stop();
     State = TRunState::Running;
-    ResetRequested = false;
     LimitChanged = false;
     Simulator.Methods->SetSpeedLimit(&Simulator, speedLimitMegahertz);
     CyclesAtStart = Simulator.Methods->GetCycleCount(&Simulator);
@@ -62,9 +61,8 @@ void TSimulationRun::Start(int32_t stopAddress, double speedLimitMegahertz) {
     });
 }
 
-bool TSimulationRun::Stop() {
+void TSimulationRun::Stop() {
     Thread.Stop();
-    return ResetRequested.exchange(false);
 }
 
 void TSimulationRun::SetSpeedLimit(double megahertz) {

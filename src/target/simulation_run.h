@@ -37,8 +37,7 @@ std::string SpeedText(double kilohertz);
 // at once); the buttons are flags the run thread reads.
 //
 // Stopping cannot deadlock: Stop sets the stop flag, cancels a refresh the run thread waits
-// for, and only then joins. A reset asked for with the window's "&Reset" is left to the
-// caller, after the thread has ended.
+// for, and only then joins. A reset the user asks for is the caller's to make, after Stop.
 //
 // Threads: everything but the run thread's loop on the window thread; Refreshed and Ended are
 // sent there.
@@ -52,15 +51,14 @@ public:
     // Gives the simulator the speed limit (0: none) and starts the run thread. stopAddress -1:
     // none.
     void Start(int32_t stopAddress, double speedLimitMegahertz);
-    // Ends the run thread and returns once it has ended: true when "&Reset" asked for a reset.
-    bool Stop();
+    // Ends the run thread and returns once it has ended.
+    void Stop();
     bool Running() const { return Thread.Running(); }
 
     void SetState(TRunState state) { State = state; }
     TRunState CurrentState() const { return State; }
     // A new limit reaches the simulator with the next refresh.
     void SetSpeedLimit(double megahertz);
-    void RequestReset() { ResetRequested = true; }
 
     // After each slice (and while paused or off), on the window thread.
     TNotifier<const TRunFigures&> Refreshed;
@@ -73,7 +71,6 @@ private:
     TDispatcher& WindowThread;
     TWorkerThread Thread;
     std::atomic<TRunState> State = TRunState::Running;
-    std::atomic<bool> ResetRequested = false;
     double PendingLimit = 0; // window thread
     bool LimitChanged = false;
     int64_t CyclesAtStart = 0;

@@ -80,7 +80,7 @@ TEST_F(SimulationRunTest, ABreakpointEndsTheRunWithoutARefresh) {
     Run->Start(-1, 0);
     PumpUntil([this] { return Ended; });
     EXPECT_EQ(Sim->Methods->GetPC(Sim), Done);
-    EXPECT_FALSE(Run->Stop()) << "no reset was asked for";
+    Run->Stop();
     EXPECT_FALSE(Run->Running());
 }
 
@@ -96,7 +96,7 @@ TEST_F(SimulationRunTest, TheStopAddressEndsTheRunAfterOneMoreRefresh) {
 }
 
 // The window stops a run whose thread waits for a refresh that the window never gives:
-// stopping releases the wait instead of waiting for it, and a reset asked for is reported.
+// stopping releases the wait instead of waiting for it.
 TEST_F(SimulationRunTest, StoppingWhileTheRunWaitsForTheWindowCannotDeadlock) {
     Sim->Methods->SetPC(Sim, Done); // BRA to itself: runs until stopped
     Run->Start(-1, 0);
@@ -105,8 +105,7 @@ TEST_F(SimulationRunTest, StoppingWhileTheRunWaitsForTheWindowCannotDeadlock) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no refresh was asked for";
         std::this_thread::sleep_for(1ms);
     }
-    Run->RequestReset();
-    EXPECT_TRUE(Run->Stop());
+    Run->Stop();
     EXPECT_FALSE(Run->Running());
     WindowThread.RunPending();
     EXPECT_FALSE(Ended) << "a run the window stopped did not end by itself";

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "corvid/plugin_abi.h"
+
+#include <QDialog>
+
+#include <cstdint>
+
+class QDoubleSpinBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace corvid {
+
+class TDispatcher;
+struct TRunFigures;
+
+// The "Running..." window: the figures of a simulator run (clock ticks, the cycles of this run,
+// program address, run time, actual speed with its bar), the speed limit, "Off" and "Pause"
+// (at most one down, both may be up), "&Halt" and "&Reset". The run thread lives exactly as
+// long as the window is shown.
+class TRunWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    TRunWindow(TDispatcher& windowThread, QWidget* parent);
+
+    // Shows the window modally and runs the simulator until the run ends by itself (a
+    // breakpoint, an error, the stop address; -1: none) or the user stops it. True when the
+    // user asked for a reset with "&Reset", for the caller to carry out.
+    bool Run(IHC11Simulator& simulator, int32_t stopAddress);
+
+private:
+    TDispatcher& WindowThread;
+    QLabel* ClockTickLabel;
+    QLabel* CyclesThisRunLabel;
+    QLabel* ProgramAddressLabel;
+    QLabel* RunTimeLabel;
+    QLabel* ActualSpeedLabel;
+    QProgressBar* ActualSpeedBar;
+    QDoubleSpinBox* MaxSpeedNumberEdit;
+    QPushButton* OffBtn;
+    QPushButton* PauseBtn;
+    QPushButton* HaltButton;
+    QPushButton* ResetButton;
+
+    void Show(const TRunFigures& figures);
+};
+
+} // namespace corvid
