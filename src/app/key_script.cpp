@@ -83,6 +83,12 @@ void TKeyScript::PlayNext() {
     // Scheduled first: a step that opens a modal dialog returns only when the dialog closes,
     // and the following steps are what closes it.
     Start();
+    // Without a window manager a closed dialog leaves no window active, and then no shortcut
+    // works; a user would click the window first.
+    if (!QApplication::activeWindow() && !QApplication::activeModalWidget()) {
+        Window.activateWindow();
+        QApplication::processEvents();
+    }
     std::fprintf(stderr, "corvid: key script line %d: %s\n", step.Line,
                  qPrintable(DescribeTarget()));
     const QString failure = Play(step);

@@ -10,6 +10,7 @@
 #include "ui/output_panes.h"
 #include "ui/printing.h"
 #include "ui/qt_conversions.h"
+#include "ui/run_window.h"
 #include "ui/status_panel.h"
 #include "ui/window_dialogs.h"
 #include "workspace/docking_layout.h"
@@ -77,6 +78,7 @@ TMainWindow::~TMainWindow() {
     CommandRanSubscription.Reset();
     EditorWidget->disconnect(this);
     delete OptionsDialog;
+    delete RunWindow;
     delete MessagePane;
     delete ListingPane;
     delete QuickHelpPane;
@@ -287,6 +289,12 @@ void TMainWindow::Repeat(int milliseconds, std::function<bool()> step) {
         }
     });
     timer->start();
+}
+
+bool TMainWindow::RunSimulation(IHC11Simulator& simulator, int32_t stopAddress) {
+    if (!RunWindow)
+        RunWindow = new TRunWindow(WindowThread, this);
+    return RunWindow->Run(simulator, stopAddress);
 }
 
 // ---- window events -----------------------------------------------------------------------

@@ -23,6 +23,7 @@ class TMessagePane;
 class TOptionsDialog;
 class TPrinting;
 class TQuickHelpPane;
+class TRunWindow;
 class TStatusPanel;
 class TWindowDialogs;
 class TWorkspace;
@@ -54,6 +55,7 @@ public:
     bool EditorHasFocus() const override;
     void ShowPane(const std::string& name, bool takeFocus) override;
     void Repeat(int milliseconds, std::function<bool()> step) override;
+    bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +76,7 @@ private:
     TListingPane* ListingPane = nullptr;
     TQuickHelpPane* QuickHelpPane = nullptr;
     TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept
+    TRunWindow* RunWindow = nullptr;         // created on first use and kept
     QTimer AutoAssembleTimer;
     TStatusPanel* MessageStatusInfo;
     TStatusPanel* QuickHelpStatus;

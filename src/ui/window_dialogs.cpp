@@ -67,4 +67,8 @@ void TWindowDialogs::ShowError(const std::string& caption, const std::string& te
     QMessageBox::critical(&Parent, FromBytes(caption), QString::fromLocal8Bit(text.c_str()));
 }
 
+void TWindowDialogs::ShowWarning(const std::string& caption, const std::string& text) {
+    QMessageBox::warning(&Parent, FromBytes(caption), FromBytes(text));
+}
+
 } // namespace corvid

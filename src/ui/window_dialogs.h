@@ -23,6 +23,7 @@ public:
     void ShowBufferList(TBufferListDialog& dialog) override;
     void ShowFileInformation(TFileInformation& information) override;
     void ShowError(const std::string& caption, const std::string& text) override;
+    void ShowWarning(const std::string& caption, const std::string& text) override;
 
 private:
     QWidget& Parent;

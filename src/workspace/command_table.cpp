@@ -79,7 +79,17 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
 
     {.Id = "Project.Options", .MenuPath = "&Project", .Caption = "O&ptions..."},
 
+    {.Id = "Run.Load", .MenuPath = "&Run", .Caption = "&Load"},
     {.Id = "Run.Assemble", .MenuPath = "&Run", .Caption = "&Assemble", .Shortcut = "F7"},
+    {.Id = "Run.Run", .MenuPath = "&Run", .Caption = "&Run", .Shortcut = "F5"},
+    {.Id = "Run.Reset", .MenuPath = "&Run", .Caption = "R&eset", .Shortcut = "Ctrl+F2"},
+    {.Id = "Run.Step", .MenuPath = "&Run", .Caption = "&Step", .Shortcut = "F10"},
+    {.Id = "Run.RunToCaret", .MenuPath = "&Run", .Caption = "Run to &Caret",
+     .Shortcut = "Ctrl+F10"},
+    {.Id = "Run.SetExecutionPoint", .MenuPath = "&Run", .Caption = "Set Execution &Point"},
+    {.Id = "Run.ToggleBreakpoint", .MenuPath = "&Run", .Caption = "&Toggle Breakpoint",
+     .Shortcut = "F9"},
+    {.Id = "Run.ClearBreakpoints", .MenuPath = "&Run", .Caption = "Clear Breakpoints"},
     {.Id = "Run.AutoAssemble", .MenuPath = AssemblerOptions, .Caption = "Auto Assemble",
      .Hint = "Automatically reassemble after every change", .Check = Toggle},
     {.Id = "Run.CompatibilityMode", .MenuPath = AssemblerOptions, .Caption = "Compatibilty Mode",

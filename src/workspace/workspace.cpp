@@ -43,7 +43,8 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
       Diagram(AttachDiagram(editor)), BufferList(editor, host, Shell),
       MessageList(BufferList, host, MessageMark),
       AsmForm(BufferList, MessageList, host, MessageMark),
-      ExternalBuild(BufferList, MessageList, host), Router(host.Status, host.Dialogs) {
+      ExternalBuild(BufferList, MessageList, host), Debugger(BufferList, AsmForm, Plugins, host),
+      Router(host.Status, host.Dialogs) {
     BufferList.AttachLanguage = [this](TTextEditorFile& file) { LanguageTable.Attach(file); };
     Router.Around = [this](const std::function<void()>& work) { BufferList.Update(work); };
     EditorOptions = EditorControl.Options();
@@ -271,6 +272,15 @@ void TWorkspace::BindEditorCommands() {
 }
 
 void TWorkspace::BindTargetCommands() {
+    TDebugCommands& debug = Debugger;
+    Router.Bind("Run.Load", [&debug] { debug.Load(); });
+    Router.Bind("Run.Run", [&debug] { debug.Run(); });
+    Router.Bind("Run.Reset", [&debug] { debug.Reset(); });
+    Router.Bind("Run.Step", [&debug] { debug.Step(); });
+    Router.Bind("Run.RunToCaret", [&debug] { debug.RunToCaret(); });
+    Router.Bind("Run.SetExecutionPoint", [&debug] { debug.SetExecutionPoint(); });
+    Router.Bind("Run.ToggleBreakpoint", [&debug] { debug.ToggleBreakpoint(); });
+    Router.Bind("Run.ClearBreakpoints", [&debug] { debug.ClearBreakpoints(); });
     TSimulatorHost& target = Plugins;
     Router.Bind("Run.Board", {.Run =
                                   [&target] {

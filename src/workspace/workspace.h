@@ -10,6 +10,7 @@
 #include "workspace/command_router.h"
 #include "workspace/configuration_file.h"
 #include "workspace/configuration_store.h"
+#include "workspace/debug_commands.h"
 #include "workspace/external_build.h"
 #include "workspace/languages.h"
 #include "workspace/message_list.h"
@@ -48,6 +49,7 @@ public:
     TMessageList& Messages() { return MessageList; }
     TAsmForm& Assembler() { return AsmForm; }
     TExternalBuild& Build() { return ExternalBuild; }
+    TDebugCommands& Debug() { return Debugger; }
     TCommandRouter& Commands() { return Router; }
     // The debugging target: the plug-ins' simulators and devices, and the board.
     TSimulatorHost& Target() { return Plugins; }
@@ -95,6 +97,7 @@ private:
     TMessageList MessageList;
     TAsmForm AsmForm;
     TExternalBuild ExternalBuild;
+    TDebugCommands Debugger;
     TCommandRouter Router;
     std::string Project;
     bool StateSaved = false;

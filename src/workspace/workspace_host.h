@@ -1,5 +1,8 @@
 #pragma once
 
+#include "corvid/plugin_abi.h"
+
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,6 +54,8 @@ public:
     virtual void ShowFileInformation(TFileInformation& information) = 0;
     // A command failed: the error box with this caption and text.
     virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+    // Something the user should know, in a warning box (the simulator's errors).
+    virtual void ShowWarning(const std::string& caption, const std::string& text) = 0;
 };
 
 // The blanks every printed line starts with: the left margin of the IDE's print jobs.
@@ -82,6 +87,9 @@ public:
     // Calls step on the window thread every interval, from the event loop, until it returns
     // false (the build script is watched this way while it runs).
     virtual void Repeat(int milliseconds, std::function<bool()> step) = 0;
+    // Runs the simulator in the run window until the run ends or the user ends it (stop
+    // address -1: none); true when the user asked for a reset.
+    virtual bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress) = 0;
 };
 
 // Everything the IDE's logic needs from its host. The window implements the parts in the

@@ -205,4 +205,21 @@ TEST_F(LifecycleTest, TheChosenSimulatorAndDeviceComeBackAtTheNextStart) {
     EXPECT_EQ(value("Hardware\\Manager\\Active Hardware\\Port LEDs"), "1");
 }
 
+// A first debugging session: choose the simulator, step (the first step assembles and loads),
+// set a breakpoint on the last line, put the caret back at the top, reset and run: the run
+// stops at the breakpoint and brings the caret to its line, where the user types.
+TEST_F(LifecycleTest, ADebuggingSessionInTheSimulatorStopsAtTheBreakpoint) {
+    const fs::path file =
+        Source("debug.asm", " ORG $E000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\nDONE BRA DONE\n");
+    const TRun run = Run({file}, "menu Run > HC11 > Target > 68HC11 Simulator\n"
+                                 "key F10\nkey Y\nkey F10\nkey F10\n"
+                                 "key Ctrl+Home\nkey Down\nkey Down\nkey Down\nkey Down\n"
+                                 "key Down\nkey F9\nkey Ctrl+Home\n"
+                                 "menu Run > Reset\nkey F5\ntype ;\n"
+                                 "menu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_TRUE(fs::exists(Dir / "debug.s19")) << "the first step assembled the program";
+    EXPECT_EQ(ReadFile(file), " ORG $E000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\n;DONE BRA DONE\n");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "editor/text_editor.h"
 #include "editor/text_editor_file.h"
 #include "foundation/dispatcher.h"
+#include "target/simulation_run.h"
 #include "workspace/buffer_list.h"
 #include "workspace/configuration_file.h"
 #include "workspace/workspace_host.h"
@@ -69,6 +70,8 @@ public:
     int Focuses = 0;
     bool EditorFocused = true;
     std::vector<std::string> Errors;
+    std::vector<std::string> Warnings;
+    int Runs = 0;
     std::vector<std::pair<std::string, bool>> PanesShown; // name, takeFocus
     std::vector<std::string> OpenDirectories;
 
@@ -129,6 +132,26 @@ public:
     }
     void ShowError(const std::string& caption, const std::string& text) override {
         Errors.push_back(caption + ": " + text);
+    }
+    void ShowWarning(const std::string& caption, const std::string& text) override {
+        Warnings.push_back(caption + ": " + text);
+    }
+    // The run without its window: the real run thread, its refreshes handed to this thread,
+    // until the simulator ends the run; a run that never ends fails the test.
+    bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress) override {
+        TSimulationRun run(simulator, WindowThread);
+        bool ended = false;
+        const TSubscription end = run.Ended.Subscribe([&] { ended = true; });
+        run.Start(stopAddress, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!ended && std::chrono::steady_clock::now() < deadline) {
+            WindowThread.RunPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        run.Stop();
+        EXPECT_TRUE(ended) << "the run never ended";
+        ++Runs;
+        return false;
     }
     void FocusEditor() override { ++Focuses; }
     bool EditorHasFocus() const override { return EditorFocused; }

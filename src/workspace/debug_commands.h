@@ -1,0 +1,69 @@
+#pragma once
+
+#include "workspace/buffer_list.h"
+#include "workspace/workspace_host.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvid {
+
+class TAsmForm;
+class TSimulatorHost;
+class THC11SymbolBookmark;
+
+// The debugging commands of the Run menu: load, step, run, run to the caret, set the
+// execution point, reset and the breakpoints. Source lines and code addresses meet in the code
+// marks of the buffer (made by the assembly); the program that was assembled and the one that
+// was loaded are remembered by buffer id and file age, so an edit or a save since asks
+// "File Changed, Assemble and Load?" first.
+//
+// The simulator target runs here; the evaluation board target needs the board session, which
+// is not built yet: its commands say so in the status line.
+class TDebugCommands {
+public:
+    TDebugCommands(TBufferList& buffers, TAsmForm& assembler, TSimulatorHost& target,
+                   const TWorkspaceHost& host);
+
+    // True when the command that asked may go on; doLoad loads a new assembly, force always.
+    bool CheckAssembled(bool doLoad, bool force);
+    bool AssembleActive();
+    void LoadTarget();
+
+    // The commands of the Run menu.
+    void Load();
+    void Step();
+    void Run();
+    void RunToCaret();
+    void SetExecutionPoint();
+    void Reset();
+    void ToggleBreakpoint();
+    void ClearBreakpoints();
+
+    // The address of the code of the caret's line; -1 when it has none.
+    int32_t AddressOfCaretLine() const;
+    // The code mark of that address becomes the execution point, with the caret on its line.
+    void MarkExecutionLine(int32_t address);
+
+private:
+    TBufferList& Buffers;
+    TAsmForm& Assembler;
+    TSimulatorHost& Target;
+    TWorkspaceHost Host;
+    TBufferId AssembledBuffer = NoBuffer;
+    int64_t AssembledFileAge = 0;
+    TBufferId LoadedBuffer = NoBuffer;
+    int64_t LoadedFileAge = 0;
+    TSubscription BufferClosing;
+
+    // The simulator when it is the target; none (and a status message) on the board.
+    IHC11Simulator* Simulator();
+    std::vector<THC11SymbolBookmark*> CodeMarks() const;
+    void ResendBreakpoints();
+    void RunUntil(int32_t stopAddress);
+    // The simulator's error after a step or a run, in a warning box.
+    void ReportSimulatorError(IHC11Simulator& simulator);
+};
+
+} // namespace corvid
