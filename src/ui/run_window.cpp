@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace corvid {
 
@@ -120,8 +121,12 @@ bool TRunWindow::Run(IHC11Simulator& simulator, int32_t stopAddress) {
     const QMetaObject::Connection speedChanged =
         connect(MaxSpeedNumberEdit, &QDoubleSpinBox::valueChanged, this,
                 [&run](double megahertz) { run.SetSpeedLimit(megahertz); });
-    run.Start(stopAddress, MaxSpeedNumberEdit->value());
-    follow();
+    // The run starts once the window is up: a run that ends at once must find the window there
+    // to close, not close it before it opens.
+    QTimer::singleShot(0, this, [&] {
+        run.Start(stopAddress, MaxSpeedNumberEdit->value());
+        follow();
+    });
     HaltButton->setFocus();
     const int result = exec();
     disconnect(offChanged);
