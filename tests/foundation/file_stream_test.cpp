@@ -1,6 +1,7 @@
 #include "foundation/errors.h"
 #include "foundation/file_stream.h"
 #include "stream_test_support.h"
+#include "support/descriptor_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 namespace corvid {
 namespace {
 
+using testing::Drain;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -275,16 +277,6 @@ TEST_F(SafeFileWriterTest, UnusableTargetsAreRefused) {
             EXPECT_EQ(error.what(), c.expected);
         }
     }
-}
-
-// Everything a descriptor can take without blocking, up to its end.
-std::string Drain(int descriptor) {
-    std::string received;
-    char chunk[256];
-    for (ssize_t got; (got = ::read(descriptor, chunk, sizeof chunk)) > 0;)
-        received.append(chunk, static_cast<size_t>(got));
-    ::close(descriptor);
-    return received;
 }
 
 // What is not a regular file is written in place and stays what it was: a device stays a

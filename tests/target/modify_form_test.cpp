@@ -1,3 +1,4 @@
+#include "support/simulator_program.h"
 #include "target/modify_form.h"
 
 #include "assembler/hc11_assembler.h"
@@ -24,11 +25,8 @@ protected:
     TModifyForm Form;
 
     void SetUp() override {
-        Host.LoadPlugins({CORVID_HC11SIM_PLUGIN});
-        ASSERT_EQ(Host.Simulators().size(), 1u);
-        Host.ChooseSimulator(0);
-        Sim = Host.ActiveSimulator();
-        Sim->Methods->Reset(Sim);
+        Sim = testing::ChooseSimulatorPlugin(Host);
+        ASSERT_NE(Sim, nullptr);
     }
     uint32_t ReadByte(uint32_t address) { return Sim->Methods->ReadByte(Sim, address); }
     void WriteByte(uint32_t address, uint32_t value) {

@@ -1,3 +1,4 @@
+#include "support/simulator_program.h"
 #include "target/simulation_run.h"
 
 #include "memory_settings.h"
@@ -15,10 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t Start = 0xE000, Done = 0xE009;
-// LDX #0 ; loop: INX ; CPX #$2000 ; BNE loop ; done: BRA done
-const std::vector<uint8_t> CountToDone = {0xCE, 0x00, 0x00, 0x08, 0x8C, 0x20,
-                                          0x00, 0x26, 0xFA, 0x20, 0xFE};
+constexpr uint32_t Start = testing::CountStart, Done = testing::CountDone;
 
 TEST(RunFigureTexts, TimeAndSpeed) {
     const struct {
@@ -47,15 +45,9 @@ protected:
     TSubscription EndedSubscription;
 
     void SetUp() override {
-        Host.LoadPlugins({CORVID_HC11SIM_PLUGIN});
-        ASSERT_EQ(Host.Simulators().size(), 1u);
-        Host.ChooseSimulator(0);
-        Sim = Host.ActiveSimulator();
-        Sim->Methods->Reset(Sim);
-        for (size_t offset = 0; offset < CountToDone.size(); ++offset)
-            Sim->Methods->WriteByte(Sim, Start + static_cast<uint32_t>(offset), CountToDone[offset],
-                                    CORVID_WRITE_SOURCE_HOST);
-        Sim->Methods->SetPC(Sim, Start);
+        Sim = testing::ChooseSimulatorPlugin(Host);
+        ASSERT_NE(Sim, nullptr);
+        testing::PutProgram(*Sim, Start, testing::CountToDone);
         Run = std::make_unique<TSimulationRun>(*Sim, WindowThread);
         RefreshedSubscription = Run->Refreshed.Subscribe(
             [this](const TRunFigures& figures) { Shown.push_back(figures); });

@@ -1,6 +1,7 @@
 // The "Running..." window over the real simulator plug-in, on the offscreen platform: a run
 // that ends at a breakpoint closes the window; Halt and Reset end a run that would go on.
 
+#include "support/simulator_program.h"
 #include "ui/run_window.h"
 
 #include "target/simulator_host.h"
@@ -19,10 +20,7 @@
 namespace corvid {
 namespace {
 
-constexpr uint32_t Start = 0xE000, Done = 0xE009;
-// LDX #0 ; loop: INX ; CPX #$2000 ; BNE loop ; done: BRA done
-const std::vector<uint8_t> CountToDone = {0xCE, 0x00, 0x00, 0x08, 0x8C, 0x20,
-                                          0x00, 0x26, 0xFA, 0x20, 0xFE};
+constexpr uint32_t Start = testing::CountStart, Done = testing::CountDone;
 
 class RunWindowTest : public ::testing::Test {
 protected:
@@ -33,15 +31,9 @@ protected:
     TRunWindow Window{WindowThread, nullptr};
 
     void SetUp() override {
-        Host.LoadPlugins({CORVID_HC11SIM_PLUGIN});
-        ASSERT_EQ(Host.Simulators().size(), 1u);
-        Host.ChooseSimulator(0);
-        Sim = Host.ActiveSimulator();
-        Sim->Methods->Reset(Sim);
-        for (size_t offset = 0; offset < CountToDone.size(); ++offset)
-            Sim->Methods->WriteByte(Sim, Start + static_cast<uint32_t>(offset), CountToDone[offset],
-                                    CORVID_WRITE_SOURCE_HOST);
-        Sim->Methods->SetPC(Sim, Start);
+        Sim = testing::ChooseSimulatorPlugin(Host);
+        ASSERT_NE(Sim, nullptr);
+        testing::PutProgram(*Sim, Start, testing::CountToDone);
     }
 
     // Clicks the button once the window has shown the figures of a few slices.

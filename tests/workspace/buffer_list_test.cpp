@@ -1,3 +1,4 @@
+#include "support/descriptor_reading.h"
 #include "workspace/buffer_list.h"
 
 #include "buffer_list_fixture.h"
@@ -718,16 +719,6 @@ TEST_F(BufferListTest, NewFilesEndTheirLinesWithLineFeedsAndOpenedOnesKeepTheirO
 }
 
 // --- Where a document may be saved ------------------------------------------------------------
-
-// Everything a descriptor can take without blocking, up to its end.
-std::string Drain(int descriptor) {
-    std::string received;
-    char chunk[256];
-    for (ssize_t got; (got = ::read(descriptor, chunk, sizeof chunk)) > 0;)
-        received.append(chunk, static_cast<size_t>(got));
-    ::close(descriptor);
-    return received;
-}
 
 // A plain file is replaced whole; a device, a FIFO or a descriptor is written in place and stays
 // what it was (saving over /dev/null must not put a plain file there).
