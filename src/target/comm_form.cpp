@@ -328,7 +328,7 @@ void TCommForm::SetAllDisabled(bool disabled) {
 std::string TCommForm::CopyText() const {
     std::string text;
     for (const auto& entry : DebugList)
-        text += entry->Text + "\r";
+        text += entry->Text + "\n";
     return text;
 }
 

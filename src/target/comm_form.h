@@ -121,7 +121,7 @@ public:
     void RemoveAll();
     void ToggleEnabled();
     void SetAllDisabled(bool disabled);
-    // Every entry's text, each followed by a carriage return.
+    // Every entry's text, one line each (LF line ends, as the desktop's programs expect).
     std::string CopyText() const;
     // After an assembly: the labelled entries take their label's address and size, and go
     // when their label is gone or holds no data; the rows to fetch follow.

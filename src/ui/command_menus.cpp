@@ -4,6 +4,7 @@
 #include "workspace/command_table.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,31 @@ namespace {
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// A pane's own keys (Ctrl+C in the watch list) may be the window's keys elsewhere: while the
+// pane has the keyboard it claims them before the window's shortcuts see them, and runs its
+// own command.
+class TPaneKeys : public QObject {
+public:
+    explicit TPaneKeys(QWidget& pane) : QObject(&pane) { pane.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(keyEvent->keyCombination());
+        for (QAction* action : static_cast<QWidget*>(parent())->actions()) {
+            if (action->shortcut() != pressed)
+                continue;
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                action->trigger();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -73,11 +99,19 @@ void TCommandMenus::AddRow(const TCommandRow& row) {
         action->setStatusTip(Text(row.Hint));
     }
     action->setCheckable(row.Check != TCheckKind::None);
-    // The editor's keys work only while it has the keyboard, wherever their item sits.
+    // The editor's keys work only while it has the keyboard, wherever their item sits; a
+    // pane's keys only while the pane (or a widget inside it) has it.
     if (const auto editor = ContextWidgets.find("Editor");
         row.Scope == TCommandScope::Editor && editor != ContextWidgets.end()) {
         action->setShortcutContext(Qt::WidgetShortcut);
         editor->second->addAction(action);
+    } else if (const auto pane =
+                   ContextWidgets.find(row.MenuPath.substr(0, row.MenuPath.find('/')));
+               row.Scope == TCommandScope::Pane && pane != ContextWidgets.end()) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        if (pane->second->findChild<TPaneKeys*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+            new TPaneKeys(*pane->second);
+        pane->second->addAction(action);
     }
     const std::string_view id = row.Id;
     connect(action, &QAction::triggered, this, [this, id] {

@@ -4,6 +4,7 @@
 #include "platform/data_paths.h"
 #include "platform/shared_library.h"
 #include "ui/command_menus.h"
+#include "ui/debug_panes.h"
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
 #include "ui/options_dialog.h"
@@ -18,6 +19,7 @@
 #include "workspace/workspace.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QKeyEvent>
@@ -82,6 +84,9 @@ TMainWindow::~TMainWindow() {
     delete MessagePane;
     delete ListingPane;
     delete QuickHelpPane;
+    delete CommPane;
+    delete DebugPane;
+    delete ConnectTimer;
     delete EditorWidget;
     EditorWidget = nullptr;
     Model.reset();
@@ -291,10 +296,15 @@ void TMainWindow::Repeat(int milliseconds, std::function<bool()> step) {
     timer->start();
 }
 
-bool TMainWindow::RunSimulation(IHC11Simulator& simulator, int32_t stopAddress) {
+void TMainWindow::SetClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(FromBytes(text));
+}
+
+bool TMainWindow::RunSimulation(IHC11Simulator& simulator, int32_t stopAddress,
+                                const std::function<void()>& refreshed) {
     if (!RunWindow)
         RunWindow = new TRunWindow(WindowThread, this);
-    return RunWindow->Run(simulator, stopAddress);
+    return RunWindow->Run(simulator, stopAddress, refreshed);
 }
 
 // ---- window events -----------------------------------------------------------------------

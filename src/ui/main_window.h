@@ -16,6 +16,8 @@ class QTabBar;
 namespace corvid {
 
 class TCommandMenus;
+class TCommPane;
+class TDebugPane;
 class TDockPanes;
 class TEditorWidget;
 class TListingPane;
@@ -54,8 +56,10 @@ public:
     void FocusEditor() override;
     bool EditorHasFocus() const override;
     void ShowPane(const std::string& name, bool takeFocus) override;
+    void SetClipboardText(const std::string& text) override;
     void Repeat(int milliseconds, std::function<bool()> step) override;
-    bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress) override;
+    bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress,
+                       const std::function<void()>& refreshed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +79,9 @@ private:
     TMessagePane* MessagePane = nullptr;
     TListingPane* ListingPane = nullptr;
     TQuickHelpPane* QuickHelpPane = nullptr;
+    TCommPane* CommPane = nullptr;
+    TDebugPane* DebugPane = nullptr;
+    QTimer* ConnectTimer = nullptr;          // the board session's watchdog
     TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept
     TRunWindow* RunWindow = nullptr;         // created on first use and kept
     QTimer AutoAssembleTimer;

@@ -5,6 +5,7 @@
 
 #include "platform/data_paths.h"
 #include "ui/command_menus.h"
+#include "ui/debug_panes.h"
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
 #include "ui/fixed_font.h"
@@ -24,9 +25,13 @@ namespace corvid {
 
 void TMainWindow::BuildMenus() {
     BindWindowCommands();
-    Menus = new TCommandMenus(
-        Model->Commands(), *menuBar(),
-        {{"Editor", EditorWidget}, {"Messages", MessagePane}, {"Listing", ListingPane}}, this);
+    Menus = new TCommandMenus(Model->Commands(), *menuBar(),
+                              {{"Editor", EditorWidget},
+                               {"Comm", CommPane},
+                               {"Debug", DebugPane},
+                               {"Messages", MessagePane},
+                               {"Listing", ListingPane}},
+                              this);
     new TTargetMenus(Model->Target(), Model->Commands(), Menus->ItemPlace("Run.Simulators"),
                      Menus->ItemPlace("Run.Devices"), this);
 }
@@ -34,6 +39,7 @@ void TMainWindow::BuildMenus() {
 void TMainWindow::BindWindowCommands() {
     TCommandRouter& commands = Model->Commands();
     commands.Bind("File.PrinterSetup", [this] { Printing->SetUp(); });
+    commands.Bind("Comm.Copy", [this] { CommPane->copy(); });
     commands.Bind("File.Exit", [this] { close(); });
     commands.Bind("View.BottomPanel", [this] { Docks->ToggleBottom(); });
     commands.Bind("View.LeftPanel", [this] { Docks->ToggleLeft(); });
@@ -66,6 +72,8 @@ void TMainWindow::ShowOptions() {
     MessagePane->setFont(outcome.Font);
     ListingPane->setFont(outcome.Font);
     QuickHelpPane->SetCodeFont(outcome.Font);
+    CommPane->setFont(outcome.Font);
+    DebugPane->setFont(outcome.Font);
     if (outcome.SaveDefault)
         SaveDefaultConfiguration();
 }

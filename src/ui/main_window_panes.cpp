@@ -4,12 +4,15 @@
 
 #include "editor/text_editor.h"
 #include "ui/command_menus.h"
+#include "ui/debug_panes.h"
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
 #include "ui/output_panes.h"
 #include "ui/qt_conversions.h"
 #include "ui/status_panel.h"
 #include "workspace/workspace.h"
+
+#include <QTimer>
 
 #include <cctype>
 
@@ -27,11 +30,18 @@ void TMainWindow::BuildPaneContents() {
     MessagePane = new TMessagePane(Model->Messages(), Model->Commands(), this);
     ListingPane = new TListingPane(Model->Messages(), this);
     QuickHelpPane = new TQuickHelpPane(Model->QuickHelp(), this);
+    CommPane = new TCommPane(Model->Board(), this);
+    DebugPane = new TDebugPane(Model->Board(), this);
+    ConnectTimer = new QTimer(this);
+    connect(ConnectTimer, &QTimer::timeout, this, [this] { Model->Board().ConnectTimerTick(); });
+    ConnectTimer->start(1000);
     EditorWidget->ToolTipAt = [this](int line, int column) { return QuickHelpAt(line, column); };
 }
 
 void TMainWindow::RegisterPanes() {
     Docks->Register(*Menus->ItemPlace("View.Windows").Menu);
+    Docks->SetContent("Comm", CommPane);
+    Docks->SetContent("Debug", DebugPane);
     Docks->SetContent("Messages", MessagePane);
     Docks->SetContent("Listing", ListingPane);
     Docks->SetContent("QuickHelp", QuickHelpPane);

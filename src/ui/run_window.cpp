@@ -104,10 +104,15 @@ void TRunWindow::Show(const TRunFigures& figures) {
     ActualSpeedBar->setValue(figures.SpeedBar);
 }
 
-bool TRunWindow::Run(IHC11Simulator& simulator, int32_t stopAddress) {
+bool TRunWindow::Run(IHC11Simulator& simulator, int32_t stopAddress,
+                     const std::function<void()>& refreshed) {
     TSimulationRun run(simulator, WindowThread);
-    const TSubscription refreshed =
-        run.Refreshed.Subscribe([this](const TRunFigures& figures) { Show(figures); });
+    const TSubscription figuresShown =
+        run.Refreshed.Subscribe([this, &refreshed](const TRunFigures& figures) {
+            Show(figures);
+            if (refreshed)
+                refreshed();
+        });
     const TSubscription ended = run.Ended.Subscribe([this] { accept(); });
     const auto state = [this] {
         return OffBtn->isChecked()     ? TRunState::Off

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -28,8 +29,10 @@ public:
 
     // Shows the window modally and runs the simulator until the run ends by itself (a
     // breakpoint, an error, the stop address; -1: none) or the user stops it. True when the
-    // user asked for a reset with "&Reset", for the caller to carry out.
-    bool Run(IHC11Simulator& simulator, int32_t stopAddress);
+    // user asked for a reset with "&Reset", for the caller to carry out. refreshed follows
+    // every refresh of the figures.
+    bool Run(IHC11Simulator& simulator, int32_t stopAddress,
+             const std::function<void()>& refreshed = {});
 
 private:
     TDispatcher& WindowThread;

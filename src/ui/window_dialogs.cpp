@@ -1,6 +1,9 @@
 #include "ui/window_dialogs.h"
 
+#include "target/modify_form.h"
+#include "ui/add_watch_dialog.h"
 #include "ui/file_dialogs.h"
+#include "ui/modify_dialog.h"
 #include "ui/qt_conversions.h"
 
 #include <QFileDialog>
@@ -9,6 +12,27 @@
 namespace corvid {
 
 TWindowDialogs::TWindowDialogs(QWidget& parent) : Parent(parent) {}
+
+// The dialogs go before the form they show.
+TWindowDialogs::~TWindowDialogs() {
+    delete ModifyDialog;
+    delete AddWatchDialog;
+}
+
+bool TWindowDialogs::AskAddWatch(TAddWatchForm& form) {
+    if (!AddWatchDialog)
+        AddWatchDialog = new TAddWatchDialog(&Parent);
+    return AddWatchDialog->Ask(form);
+}
+
+bool TWindowDialogs::ShowModify(IHC11Simulator& simulator,
+                                const std::vector<const TAsmLabel*>& dataLabels) {
+    if (!ModifyDialog) {
+        ModifyForm = std::make_unique<TModifyForm>();
+        ModifyDialog = new TModifyDialog(*ModifyForm, &Parent);
+    }
+    return ModifyDialog->Run(simulator, dataLabels);
+}
 
 std::optional<std::string> TWindowDialogs::AskPassword(const std::string& caption) {
     return RunPasswordDialog(&Parent, FromBytes(caption));

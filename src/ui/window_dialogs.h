@@ -4,14 +4,23 @@
 
 #include <QStringList>
 
+#include <memory>
+
 class QWidget;
 
 namespace corvid {
+
+class TAddWatchDialog;
+class TModifyDialog;
+class TModifyForm;
 
 // The questions and modal dialogs of the IDE, over the main window.
 class TWindowDialogs : public TUserDialogs {
 public:
     explicit TWindowDialogs(QWidget& parent);
+    ~TWindowDialogs() override;
+    TWindowDialogs(const TWindowDialogs&) = delete;
+    TWindowDialogs& operator=(const TWindowDialogs&) = delete;
 
     std::optional<std::string> AskPassword(const std::string& caption) override;
     TAnswer AskYesNoCancel(const std::string& caption, const std::string& text) override;
@@ -24,9 +33,16 @@ public:
     void ShowFileInformation(TFileInformation& information) override;
     void ShowError(const std::string& caption, const std::string& text) override;
     void ShowWarning(const std::string& caption, const std::string& text) override;
+    bool AskAddWatch(TAddWatchForm& form) override;
+    bool ShowModify(IHC11Simulator& simulator,
+                    const std::vector<const TAsmLabel*>& dataLabels) override;
 
 private:
     QWidget& Parent;
+    // Made on first use and kept, with what they showed, for as long as the window lives.
+    TAddWatchDialog* AddWatchDialog = nullptr;
+    std::unique_ptr<TModifyForm> ModifyForm;
+    TModifyDialog* ModifyDialog = nullptr;
     QStringList QuickOpenHistory; // most recent first, for as long as the window lives
 };
 

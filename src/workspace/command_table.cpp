@@ -8,6 +8,7 @@ namespace corvid {
 namespace {
 
 constexpr auto Editor = TCommandScope::Editor;
+constexpr auto Pane = TCommandScope::Pane;
 constexpr auto Toggle = TCheckKind::Toggle;
 constexpr auto Choice = TCheckKind::Choice;
 
@@ -105,6 +106,8 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
      .Check = Choice},
     {.Id = "Run.Simulators", .MenuPath = "&Run/HC11/Target", .Caption = "",
      .Kind = TCommandKind::ItemList},
+    {.Id = "Run.UpdateWatchList", .MenuPath = "&Run/&Options",
+     .Caption = "Update Watch List While Running", .Check = Toggle},
 
     {.Id = "Obsolete.Assemble", .MenuPath = "Obsolete", .Caption = "&Assemble"},
 
@@ -113,6 +116,27 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
 
     {.Id = "Help.Help", .MenuPath = "&Help", .Caption = "&Help", .Shortcut = "F1"},
     {.Id = "Help.About", .MenuPath = "&Help", .Caption = "&About"},
+
+    {.Id = "Comm.SendBreak", .MenuPath = "Comm", .Caption = "Send Break", .Shortcut = "Ctrl+B",
+     .Scope = Pane},
+    {.Id = "Comm.BreakDisassemble", .MenuPath = "Comm", .Caption = "Break Disassemble",
+     .Shortcut = "Ctrl+A", .Scope = Pane},
+    {.Id = "Comm.Copy", .MenuPath = "Comm", .Caption = "Copy", .Shortcut = "Ctrl+C", .Scope = Pane,
+     .SeparatorBefore = true},
+
+    {.Id = "Debug.Update", .MenuPath = "Debug", .Caption = "&Update"},
+    {.Id = "Debug.AddWatch", .MenuPath = "Debug", .Caption = "&Add Watch...", .Shortcut = "Ins",
+     .Scope = Pane},
+    {.Id = "Debug.RemoveWatch", .MenuPath = "Debug", .Caption = "&Remove Watch",
+     .Shortcut = "Del", .Scope = Pane},
+    {.Id = "Debug.RemoveAll", .MenuPath = "Debug", .Caption = "Remove All"},
+    {.Id = "Debug.ToggleEnabled", .MenuPath = "Debug", .Caption = "&Toggle Enabled"},
+    {.Id = "Debug.DisableAll", .MenuPath = "Debug", .Caption = "Disable All"},
+    {.Id = "Debug.EnableAll", .MenuPath = "Debug", .Caption = "Enable All"},
+    {.Id = "Debug.Copy", .MenuPath = "Debug", .Caption = "Copy", .Shortcut = "Ctrl+C",
+     .Scope = Pane},
+    {.Id = "Debug.Modify", .MenuPath = "Debug", .Caption = "&Modify...", .Shortcut = "Return",
+     .Scope = Pane},
 
     {.Id = "Messages.Clear", .MenuPath = "Messages", .Caption = "&Clear"},
     {.Id = "Listing.Clear", .MenuPath = "Listing", .Caption = "&Clear"},

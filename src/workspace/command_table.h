@@ -5,9 +5,10 @@
 
 namespace corvid {
 
-// Where a command's shortcut works: anywhere in the main window, or only while the editor has
-// the keyboard (its context menu, and the keys the editor would otherwise take for itself).
-enum class TCommandScope { Window, Editor };
+// Where a command's shortcut works: anywhere in the main window, only while the editor has
+// the keyboard (its context menu, and the keys the editor would otherwise take for itself), or
+// only while the pane whose context menu holds the command has it.
+enum class TCommandScope { Window, Editor, Pane };
 
 // Whether the menu item carries a check mark, and how it is set.
 enum class TCheckKind {
@@ -24,9 +25,9 @@ enum class TCommandKind {
 };
 
 // One command of the main window: where it sits in the menus, how it is called and what it
-// reports. Menu paths separate their levels with '/'; the paths "Editor", "Messages" and
-// "Listing" are the context menus of the editor and of those panes. Shortcuts are written as
-// "Ctrl+Shift+F1".
+// reports. Menu paths separate their levels with '/'; the paths "Editor", "Comm", "Debug",
+// "Messages" and "Listing" are the context menus of the editor and of those panes. Shortcuts are
+// written as "Ctrl+Shift+F1".
 struct TCommandRow {
     std::string_view Id;
     std::string_view MenuPath;

@@ -3,6 +3,9 @@
 #include "editor/bookmarks.h"
 #include "editor/text_editor.h"
 #include "editor/text_editor_file.h"
+#include "foundation/file_stream.h"
+#include "foundation/number_text.h"
+#include "target/comm_form.h"
 #include "target/simulator_host.h"
 #include "workspace/asm_form.h"
 
@@ -12,27 +15,37 @@ namespace {
 
 // The entry address a simulator takes for "none".
 constexpr uint32_t NoEntryAddress = 0xFFFFFFFF;
+// The monitor's breakpoint table holds four.
+constexpr int BoardBreakpoints = 4;
+
+bool HasEntry(int address) {
+    return address >= 0 && address <= 0xFFFF;
+}
 
 } // namespace
 
 TDebugCommands::TDebugCommands(TBufferList& buffers, TAsmForm& assembler, TSimulatorHost& target,
-                               const TWorkspaceHost& host)
-    : Buffers(buffers), Assembler(assembler), Target(target), Host(host),
+                               TCommForm& comm, const TWorkspaceHost& host)
+    : Buffers(buffers), Assembler(assembler), Target(target), Comm(comm), Host(host),
       BufferClosing(buffers.Closing.Subscribe([this](TBufferId closing) {
           if (closing == AssembledBuffer)
               AssembledBuffer = NoBuffer;
           if (closing == LoadedBuffer)
               LoadedBuffer = NoBuffer;
-      })) {}
+      })),
+      ExecutionShown(comm.ExecutionAt.Subscribe([this](int32_t p) { MarkExecutionLine(p); })),
+      SignedOn(comm.SignedOn.Subscribe([this] { ResendBreakpoints(); })) {}
 
-IHC11Simulator* TDebugCommands::Simulator() {
-    if (Target.BoardIsTarget() || !Target.ActiveSimulator()) {
-        Host.Status.ShowStatus("No Board Connection: Choose A Simulator Under Run > HC11 > Target");
-        return nullptr;
-    }
-    return Target.ActiveSimulator();
+bool TDebugCommands::TargetReady() {
+    if (Target.BoardIsTarget() ? Comm.Connected() : Target.ActiveSimulator() != nullptr)
+        return true;
+    Host.Status.ShowStatus("No Board Connection: Choose A Simulator Under Run > HC11 > Target");
+    return false;
 }
 
+IHC11Simulator* TDebugCommands::Simulator() const {
+    return Target.BoardIsTarget() ? nullptr : Target.ActiveSimulator();
+}
 std::vector<THC11SymbolBookmark*> TDebugCommands::CodeMarks() const {
     std::vector<THC11SymbolBookmark*> marks;
     for (TTextEditorBookmark* bookmark : Buffers.CurrentBuffer().Bookmarks)
@@ -51,6 +64,7 @@ bool TDebugCommands::AssembleActive() {
 
 bool TDebugCommands::CheckAssembled(bool doLoad, bool force) {
     bool result = true;
+    bool loaded = false;
     const TTextEditorFile& active = Buffers.CurrentBuffer();
     const TBufferId activeId = Buffers.IdOf(active);
     bool changed = activeId != AssembledBuffer || active.FileAge != AssembledFileAge;
@@ -64,8 +78,10 @@ bool TDebugCommands::CheckAssembled(bool doLoad, bool force) {
         switch (Host.Dialogs.AskYesNoCancel("Confirm", "File Changed, Assemble and Load?")) {
         case TAnswer::Yes:
             result = AssembleActive();
-            if (result)
+            if (result) {
                 LoadTarget();
+                loaded = true;
+            }
             break;
         case TAnswer::No:
             result = true;
@@ -82,30 +98,67 @@ bool TDebugCommands::CheckAssembled(bool doLoad, bool force) {
     if (!force && LoadedBuffer == AssembledBuffer && LoadedFileAge == AssembledFileAge &&
         !Target.ReloadNeeded)
         return result;
-    Target.ReloadNeeded = false;
-    LoadTarget();
+    // A failed assembly loads nothing, and a program loaded above is not loaded twice.
+    if (result && !loaded)
+        LoadTarget();
     return result;
 }
 
 void TDebugCommands::LoadTarget() {
-    IHC11Simulator* simulator = Simulator();
-    if (!simulator)
+    if (!TargetReady())
         return;
     const TTextEditorFile& active = Buffers.CurrentBuffer();
     AssembledBuffer = LoadedBuffer = Buffers.IdOf(active);
     LoadedFileAge = AssembledFileAge;
     const std::string objectFile = TAsmForm::ObjectFileName(active);
-    const IHC11SimulatorMethods& methods = *simulator->Methods;
-    methods.SetEntryAddress(simulator, Assembler.StartAddress >= 0
-                                           ? static_cast<uint32_t>(Assembler.StartAddress)
-                                           : NoEntryAddress);
-    methods.Reset(simulator);
-    Target.ResetDevices();
-    methods.LoadS19(simulator, objectFile.c_str());
-    if (methods.GetErrorStatus(simulator) == CORVID_SIM_ERROR_LOAD)
-        Host.Dialogs.ShowWarning("Error", methods.GetErrorText(simulator));
-    ResendBreakpoints();
+    Target.ReloadNeeded = false;
+    if (IHC11Simulator* simulator = Simulator()) {
+        const IHC11SimulatorMethods& methods = *simulator->Methods;
+        methods.SetEntryAddress(simulator, HasEntry(Assembler.StartAddress)
+                                               ? static_cast<uint32_t>(Assembler.StartAddress)
+                                               : NoEntryAddress);
+        methods.Reset(simulator);
+        Target.ResetDevices();
+        methods.LoadS19(simulator, objectFile.c_str());
+        if (methods.GetErrorStatus(simulator) == CORVID_SIM_ERROR_LOAD)
+            Host.Dialogs.ShowWarning("Error", methods.GetErrorText(simulator));
+        ResendBreakpoints();
+    } else {
+        LoadBoard(objectFile);
+    }
     Host.Status.ShowStatus("Loaded \"" + objectFile + "\"");
+    Comm.UpdateAll();
+}
+
+// The whole file is read before anything is sent: a missing file raises its error and leaves
+// the board alone.
+void TDebugCommands::LoadBoard(const std::string& objectFile) {
+    std::vector<std::string> lines;
+    {
+        TBufFileStream file(objectFile, 4096, FileMode::OpenRead);
+        std::string line;
+        while (file.ReadLine(line) > 0)
+            lines.push_back(line);
+    }
+    // Without an entry address the program counter is left as it is.
+    if (HasEntry(Assembler.StartAddress)) {
+        Comm.SendText("RM\r");
+        Comm.Pause(100);
+        Comm.SendText(IntToHexStr(Assembler.StartAddress, 4) + "\r");
+        Comm.Pause(100);
+    }
+    Comm.SendText("LOAD T\r");
+    Comm.SendLines(lines);
+    Comm.Pause(100);
+    Comm.EchoSkipCount = 2;
+}
+
+void TDebugCommands::SetBoardProgramCounter(int32_t address) {
+    Comm.SendText("R\r");
+    Comm.Pause(100);
+    Comm.SendText(IntToHexStr(address, 4) + "\r");
+    Comm.Pause(100);
+    Comm.EchoSkipCount = 2;
 }
 
 void TDebugCommands::Load() {
@@ -113,25 +166,50 @@ void TDebugCommands::Load() {
 }
 
 void TDebugCommands::Step() {
-    IHC11Simulator* simulator = Simulator();
-    if (!simulator || !CheckAssembled(true, false))
+    if (!TargetReady() || !CheckAssembled(true, false))
         return;
-    Target.NotifyDevicesRunning(true);
-    simulator->Methods->Step(simulator);
-    ReportSimulatorError(*simulator);
-    MarkExecutionLine(static_cast<int32_t>(simulator->Methods->GetPC(simulator)));
-    Target.NotifyDevicesRunning(false);
+    if (IHC11Simulator* simulator = Simulator()) {
+        Target.NotifyDevicesRunning(true);
+        simulator->Methods->Step(simulator);
+        ReportSimulatorError(*simulator);
+        MarkExecutionLine(static_cast<int32_t>(simulator->Methods->GetPC(simulator)));
+        Target.NotifyDevicesRunning(false);
+    } else {
+        Comm.ReceivedLine.clear();
+        Comm.SendText("T 1\r");
+    }
+    Comm.UpdateAll();
 }
 
 void TDebugCommands::RunUntil(int32_t stopAddress) {
     IHC11Simulator* simulator = Simulator();
-    if (!simulator)
+    if (!simulator) {
+        if (stopAddress < 0) {
+            Comm.ReceivedLine.clear();
+            Comm.SendText("P\r");
+        } else {
+            Comm.SendText("StopAt " + IntToHexStr(stopAddress, 4) + "\r");
+        }
+        Comm.UpdateAll();
         return;
+    }
     Target.ShowAllHardware();
     Target.NotifyDevicesRunning(true);
-    const bool resetAsked = Host.View.RunSimulation(*simulator, stopAddress);
+    Comm.RunWindowShown = true;
+    bool resetAsked = false;
+    try {
+        resetAsked = Host.View.RunSimulation(*simulator, stopAddress, [this] {
+            if (UpdateWatchListWhileRunning)
+                Comm.UpdateAll();
+        });
+    } catch (...) {
+        Comm.RunWindowShown = false;
+        throw;
+    }
+    Comm.RunWindowShown = false;
     Host.View.FocusEditor();
     MarkExecutionLine(static_cast<int32_t>(simulator->Methods->GetPC(simulator)));
+    Comm.UpdateAll();
     Target.NotifyDevicesRunning(false);
     ReportSimulatorError(*simulator);
     if (resetAsked)
@@ -139,13 +217,13 @@ void TDebugCommands::RunUntil(int32_t stopAddress) {
 }
 
 void TDebugCommands::Run() {
-    if (!Simulator() || !CheckAssembled(true, false))
+    if (!TargetReady() || !CheckAssembled(true, false))
         return;
     RunUntil(-1);
 }
 
 void TDebugCommands::RunToCaret() {
-    if (!Simulator())
+    if (!TargetReady())
         return;
     CheckAssembled(true, false);
     const int32_t address = AddressOfCaretLine();
@@ -154,24 +232,32 @@ void TDebugCommands::RunToCaret() {
 }
 
 void TDebugCommands::SetExecutionPoint() {
-    IHC11Simulator* simulator = Simulator();
-    if (!simulator)
+    if (!TargetReady())
         return;
     CheckAssembled(true, false);
     const int32_t address = AddressOfCaretLine();
     if (address < 0)
         return;
-    simulator->Methods->SetPC(simulator, static_cast<uint32_t>(address));
-    MarkExecutionLine(address);
+    if (IHC11Simulator* simulator = Simulator()) {
+        simulator->Methods->SetPC(simulator, static_cast<uint32_t>(address));
+        MarkExecutionLine(address);
+    } else {
+        SetBoardProgramCounter(address);
+    }
+    Comm.UpdateAll();
 }
 
 void TDebugCommands::Reset() {
-    IHC11Simulator* simulator = Simulator();
-    if (!simulator)
+    if (!TargetReady())
         return;
-    simulator->Methods->Reset(simulator);
-    Target.ResetDevices();
-    CheckAssembled(true, true);
+    if (IHC11Simulator* simulator = Simulator()) {
+        simulator->Methods->Reset(simulator);
+        Target.ResetDevices();
+        CheckAssembled(true, true);
+    } else if (HasEntry(Assembler.StartAddress)) {
+        SetBoardProgramCounter(Assembler.StartAddress);
+    }
+    Comm.UpdateAll();
 }
 
 void TDebugCommands::ToggleBreakpoint() {
@@ -188,17 +274,34 @@ void TDebugCommands::ClearBreakpoints() {
     ResendBreakpoints();
 }
 
-// The simulator takes every breakpoint; without one chosen the marks only wait.
+// The simulator takes every breakpoint; the monitor holds four, and the others show as not
+// placed. Without a target the marks only wait.
 void TDebugCommands::ResendBreakpoints() {
-    IHC11Simulator* simulator = Target.BoardIsTarget() ? nullptr : Target.ActiveSimulator();
-    if (!simulator)
+    if (IHC11Simulator* simulator = Simulator()) {
+        simulator->Methods->ClearBreakpoints(simulator);
+        for (THC11SymbolBookmark* mark : CodeMarks())
+            if (mark->Breakpoint()) {
+                simulator->Methods->SetBreakpoint(simulator, static_cast<uint32_t>(mark->Address));
+                mark->SetUnplaced(false);
+            }
         return;
-    simulator->Methods->ClearBreakpoints(simulator);
+    }
+    if (!Target.BoardIsTarget() || !Comm.Connected())
+        return;
+    std::string command = "BR";
+    int placed = 0;
     for (THC11SymbolBookmark* mark : CodeMarks())
         if (mark->Breakpoint()) {
-            simulator->Methods->SetBreakpoint(simulator, static_cast<uint32_t>(mark->Address));
-            mark->SetUnplaced(false);
+            mark->SetUnplaced(++placed > BoardBreakpoints);
+            if (placed <= BoardBreakpoints)
+                command += " " + IntToHexStr(mark->Address, 4);
         }
+    Comm.SendText("BR -\r");
+    if (placed > 0) {
+        Comm.Pause(250);
+        Comm.SendText(command + "\r");
+    }
+    Comm.Pause(250);
 }
 
 int32_t TDebugCommands::AddressOfCaretLine() const {

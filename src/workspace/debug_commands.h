@@ -10,6 +10,7 @@
 namespace corvid {
 
 class TAsmForm;
+class TCommForm;
 class TSimulatorHost;
 class THC11SymbolBookmark;
 
@@ -19,12 +20,16 @@ class THC11SymbolBookmark;
 // was loaded are remembered by buffer id and file age, so an edit or a save since asks
 // "File Changed, Assemble and Load?" first.
 //
-// The simulator target runs here; the evaluation board target needs the board session, which
-// is not built yet: its commands say so in the status line.
+// On the evaluation board the commands type the monitor's commands through the board session,
+// with the pauses the monitor needs; in the simulator they call the active simulator. Either
+// way the watches fetch again afterwards.
 class TDebugCommands {
 public:
     TDebugCommands(TBufferList& buffers, TAsmForm& assembler, TSimulatorHost& target,
-                   const TWorkspaceHost& host);
+                   TCommForm& comm, const TWorkspaceHost& host);
+
+    // The watches fetch at every refresh of the run window (off: only when the run ends).
+    bool UpdateWatchListWhileRunning = false;
 
     // True when the command that asked may go on; doLoad loads a new assembly, force always.
     bool CheckAssembled(bool doLoad, bool force);
@@ -45,22 +50,32 @@ public:
     int32_t AddressOfCaretLine() const;
     // The code mark of that address becomes the execution point, with the caret on its line.
     void MarkExecutionLine(int32_t address);
+    // The breakpoints of the code marks go to the target again.
+    void ResendBreakpoints();
 
 private:
     TBufferList& Buffers;
     TAsmForm& Assembler;
     TSimulatorHost& Target;
+    TCommForm& Comm;
     TWorkspaceHost Host;
     TBufferId AssembledBuffer = NoBuffer;
     int64_t AssembledFileAge = 0;
     TBufferId LoadedBuffer = NoBuffer;
     int64_t LoadedFileAge = 0;
     TSubscription BufferClosing;
+    TSubscription ExecutionShown;
+    TSubscription SignedOn;
 
-    // The simulator when it is the target; none (and a status message) on the board.
-    IHC11Simulator* Simulator();
+    // Whether a command can reach its target: the active simulator, or a connected board
+    // (otherwise the status line says why not).
+    bool TargetReady();
+    // The simulator when it is the target; none on the board.
+    IHC11Simulator* Simulator() const;
     std::vector<THC11SymbolBookmark*> CodeMarks() const;
-    void ResendBreakpoints();
+    void LoadBoard(const std::string& objectFile);
+    // "R", then the address as the new program counter, for the monitor's register dialogue.
+    void SetBoardProgramCounter(int32_t address);
     void RunUntil(int32_t stopAddress);
     // The simulator's error after a step or a run, in a warning box.
     void ReportSimulatorError(IHC11Simulator& simulator);

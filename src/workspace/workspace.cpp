@@ -43,8 +43,12 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
       Diagram(AttachDiagram(editor)), BufferList(editor, host, Shell),
       MessageList(BufferList, host, MessageMark),
       AsmForm(BufferList, MessageList, host, MessageMark),
-      ExternalBuild(BufferList, MessageList, host), Debugger(BufferList, AsmForm, Plugins, host),
-      Router(host.Status, host.Dialogs) {
+      ExternalBuild(BufferList, MessageList, host), Comm(Plugins, AsmForm.Assembler),
+      WatchLabels(AsmForm.Assembled.Subscribe([this] {
+          Comm.ResolveWatchLabels();
+          AddWatchForm.SetDataLabels(Comm.DataLabelNames());
+      })),
+      Debugger(BufferList, AsmForm, Plugins, Comm, host), Router(host.Status, host.Dialogs) {
     BufferList.AttachLanguage = [this](TTextEditorFile& file) { LanguageTable.Attach(file); };
     Router.Around = [this](const std::function<void()>& work) { BufferList.Update(work); };
     EditorOptions = EditorControl.Options();
@@ -290,6 +294,49 @@ void TWorkspace::BindTargetCommands() {
                               .Checked = [&target] { return target.BoardIsTarget(); }});
     Router.Bind("Run.ShowAllHardware", [&target] { target.ShowAllHardware(); });
     Router.Bind("Run.HideAllHardware", [&target] { target.HideAllHardware(); });
+    Router.Bind("Run.UpdateWatchList",
+                {.Run =
+                     [&debug] {
+                         debug.UpdateWatchListWhileRunning = !debug.UpdateWatchListWhileRunning;
+                         return true;
+                     },
+                 .Checked = [&debug] { return debug.UpdateWatchListWhileRunning; }});
+    BindWatchCommands();
+}
+
+// The "Debug" pane's menu.
+void TWorkspace::BindWatchCommands() {
+    TCommForm& comm = Comm;
+    Router.Bind("Debug.Update", [&comm] { comm.UpdateAll(); });
+    Router.Bind("Debug.AddWatch", [this] {
+        AddWatchForm.Opening();
+        if (Host.Dialogs.AskAddWatch(AddWatchForm))
+            if (std::unique_ptr<TDebug> entry = AddWatchForm.MakeEntry())
+                Comm.AddWatch(std::move(entry));
+    });
+    Router.Bind("Debug.RemoveWatch", [&comm] { comm.RemoveWatch(); });
+    Router.Bind("Debug.RemoveAll", [&comm] { comm.RemoveAll(); });
+    Router.Bind("Debug.ToggleEnabled", [&comm] { comm.ToggleEnabled(); });
+    Router.Bind("Debug.DisableAll", [&comm] { comm.SetAllDisabled(true); });
+    Router.Bind("Debug.EnableAll", [&comm] { comm.SetAllDisabled(false); });
+    Router.Bind("Debug.Copy", [this] { Host.View.SetClipboardText(Comm.CopyText()); });
+    TSimulatorHost& target = Plugins;
+    const auto simulator = [&target] {
+        return target.BoardIsTarget() ? nullptr : target.ActiveSimulator();
+    };
+    Router.Bind("Debug.Modify", {.Run =
+                                     [this, simulator] {
+                                         std::vector<const TAsmLabel*> labels;
+                                         for (const TAsmLabel* label : AsmForm.Assembler.Labels())
+                                             if (label->IsData)
+                                                 labels.push_back(label);
+                                         if (Host.Dialogs.ShowModify(*simulator(), labels))
+                                             Comm.UpdateAll();
+                                         return true;
+                                     },
+                                 .Enabled = [simulator] { return simulator() != nullptr; }});
+    Router.Bind("Comm.SendBreak", [&comm] { comm.SendBreak(); });
+    Router.Bind("Comm.BreakDisassemble", [&comm] { comm.BreakDisassemble(); });
 }
 
 void TWorkspace::BindRunCommands() {

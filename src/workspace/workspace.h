@@ -4,6 +4,8 @@
 #include "editor/editor_options.h"
 #include "editor/language_info.h"
 #include "foundation/object_list.h"
+#include "target/add_watch_form.h"
+#include "target/comm_form.h"
 #include "target/simulator_host.h"
 #include "workspace/asm_form.h"
 #include "workspace/buffer_list.h"
@@ -50,6 +52,8 @@ public:
     TAsmForm& Assembler() { return AsmForm; }
     TExternalBuild& Build() { return ExternalBuild; }
     TDebugCommands& Debug() { return Debugger; }
+    // The session with the target: the board's line, and the watches of the "Debug" pane.
+    TCommForm& Board() { return Comm; }
     TCommandRouter& Commands() { return Router; }
     // The debugging target: the plug-ins' simulators and devices, and the board.
     TSimulatorHost& Target() { return Plugins; }
@@ -97,6 +101,9 @@ private:
     TMessageList MessageList;
     TAsmForm AsmForm;
     TExternalBuild ExternalBuild;
+    TCommForm Comm;
+    TAddWatchForm AddWatchForm;
+    TSubscription WatchLabels;
     TDebugCommands Debugger;
     TCommandRouter Router;
     std::string Project;
@@ -109,6 +116,7 @@ private:
     void BindEditorCommands();
     void BindRunCommands();
     void BindTargetCommands();
+    void BindWatchCommands();
 };
 
 } // namespace corvid

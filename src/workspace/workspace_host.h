@@ -12,7 +12,9 @@ namespace corvid {
 
 class TDispatcher;
 
+class TAddWatchForm;
 class TBufferListDialog;
+struct TAsmLabel;
 class TFileInformation;
 
 enum class TAnswer { Yes, No, Cancel };
@@ -56,6 +58,12 @@ public:
     virtual void ShowError(const std::string& caption, const std::string& text) = 0;
     // Something the user should know, in a warning box (the simulator's errors).
     virtual void ShowWarning(const std::string& caption, const std::string& text) = 0;
+    // Runs the modal "Add Watch" dialog over the form; true when closed with OK.
+    virtual bool AskAddWatch(TAddWatchForm& form) = 0;
+    // Runs the modal "Modify" dialog on the simulator's registers and memory and the values
+    // of these data labels; true when closed with OK (the simulator then holds the edits).
+    virtual bool ShowModify(IHC11Simulator& simulator,
+                            const std::vector<const TAsmLabel*>& dataLabels) = 0;
 };
 
 // The blanks every printed line starts with: the left margin of the IDE's print jobs.
@@ -84,12 +92,15 @@ public:
     virtual bool EditorHasFocus() const = 0;
     // Brings the docking pane of that name to the front; with takeFocus it gets the keyboard.
     virtual void ShowPane(const std::string& name, bool takeFocus) = 0;
+    virtual void SetClipboardText(const std::string& text) = 0;
     // Calls step on the window thread every interval, from the event loop, until it returns
     // false (the build script is watched this way while it runs).
     virtual void Repeat(int milliseconds, std::function<bool()> step) = 0;
     // Runs the simulator in the run window until the run ends or the user ends it (stop
-    // address -1: none); true when the user asked for a reset.
-    virtual bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress) = 0;
+    // address -1: none); true when the user asked for a reset. refreshed is called on the
+    // window thread after the window showed new figures, while the run thread waits.
+    virtual bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress,
+                               const std::function<void()>& refreshed) = 0;
 };
 
 // Everything the IDE's logic needs from its host. The window implements the parts in the

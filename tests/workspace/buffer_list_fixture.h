@@ -65,6 +65,11 @@ public:
     std::vector<std::vector<std::string>> PrintJobs;
     std::function<void(TFileInformation&)> FileInformationDialog;
     std::function<void(TBufferListDialog&)> BufferListDialog;
+    // The Add Watch dialog: fills the form, true for OK.
+    std::function<bool(TAddWatchForm&)> AddWatchDialog;
+    // The Modify dialog: edits the simulator, true for OK.
+    std::function<bool(IHC11Simulator&, const std::vector<const TAsmLabel*>&)> ModifyDialog;
+    std::string Clipboard;
     std::function<void()> OnQuestion; // runs inside every Yes/No question
     int Refreshes = 0;                // counted by the fixture from the buffer list's Changed
     int Focuses = 0;
@@ -72,6 +77,7 @@ public:
     std::vector<std::string> Errors;
     std::vector<std::string> Warnings;
     int Runs = 0;
+    double RunSpeedLimit = 0; // MHz of the runs; 0: as fast as the simulator goes
     std::vector<std::pair<std::string, bool>> PanesShown; // name, takeFocus
     std::vector<std::string> OpenDirectories;
 
@@ -136,13 +142,26 @@ public:
     void ShowWarning(const std::string& caption, const std::string& text) override {
         Warnings.push_back(caption + ": " + text);
     }
+    bool AskAddWatch(TAddWatchForm& form) override {
+        EXPECT_TRUE(AddWatchDialog) << "unscripted Add Watch dialog";
+        return AddWatchDialog && AddWatchDialog(form);
+    }
+    bool ShowModify(IHC11Simulator& simulator,
+                    const std::vector<const TAsmLabel*>& dataLabels) override {
+        EXPECT_TRUE(ModifyDialog) << "unscripted Modify dialog";
+        return ModifyDialog && ModifyDialog(simulator, dataLabels);
+    }
+    void SetClipboardText(const std::string& text) override { Clipboard = text; }
     // The run without its window: the real run thread, its refreshes handed to this thread,
     // until the simulator ends the run; a run that never ends fails the test.
-    bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress) override {
+    bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress,
+                       const std::function<void()>& refreshed) override {
         TSimulationRun run(simulator, WindowThread);
+        const TSubscription figures =
+            run.Refreshed.Subscribe([&](const TRunFigures&) { refreshed(); });
         bool ended = false;
         const TSubscription end = run.Ended.Subscribe([&] { ended = true; });
-        run.Start(stopAddress, 0);
+        run.Start(stopAddress, RunSpeedLimit);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!ended && std::chrono::steady_clock::now() < deadline) {
             WindowThread.RunPending();

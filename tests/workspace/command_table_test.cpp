@@ -74,6 +74,7 @@ const TKnownCommand KnownCommands[] = {
     {"&Run/HC11/Hardware", "", ""},
     {"&Run/HC11/Target", "HC11 Board", ""},
     {"&Run/HC11/Target", "", ""},
+    {"&Run/&Options", "Update Watch List While Running", ""},
     {"Obsolete", "&Assemble", ""},
     {"&Tools", "&Parenthesis Diagram", ""},
     {"&Help", "&Help", "F1"},
@@ -81,6 +82,18 @@ const TKnownCommand KnownCommands[] = {
     {"Messages", "&Clear", ""},
     {"Listing", "&Clear", ""},
     {"Listing", "&Print", ""},
+    {"Comm", "Send Break", "Ctrl+B"},
+    {"Comm", "Break Disassemble", "Ctrl+A"},
+    {"Comm", "Copy", "Ctrl+C"},
+    {"Debug", "&Update", ""},
+    {"Debug", "&Add Watch...", "Ins"},
+    {"Debug", "&Remove Watch", "Del"},
+    {"Debug", "Remove All", ""},
+    {"Debug", "&Toggle Enabled", ""},
+    {"Debug", "Disable All", ""},
+    {"Debug", "Enable All", ""},
+    {"Debug", "Copy", "Ctrl+C"},
+    {"Debug", "&Modify...", "Return"},
     {"Editor", "Scroll Down", "Ctrl+Down"},
     {"Editor", "Scroll Up", "Ctrl+Up"},
     {"Editor", "Copy Line", "Ctrl+L"},
@@ -124,15 +137,18 @@ TEST(CommandTableTest, EveryCommandSitsInItsMenuWithItsCaptionAndShortcut) {
 }
 
 // Two commands on one key would leave it to neither: the key is ambiguous for the toolkit. An
-// editor key is also live wherever the window's keys are, so every key names one command.
+// editor key is also live wherever the window's keys are, so every key names one command. A
+// pane's keys are its own while it has the keyboard: they differ from each other only.
 TEST(CommandTableTest, IdsAndShortcutsAreUnique) {
     std::set<std::string_view> ids;
-    std::map<std::string_view, std::string_view> keys;
+    std::map<std::string, std::string_view> keys;
     for (const TCommandRow& row : CommandTable()) {
         EXPECT_TRUE(ids.insert(row.Id).second) << row.Id;
         if (row.Shortcut.empty())
             continue;
-        const auto [other, added] = keys.emplace(row.Shortcut, row.Id);
+        const std::string owner =
+            row.Scope == TCommandScope::Pane ? std::string(row.MenuPath) + ":" : "";
+        const auto [other, added] = keys.emplace(owner + std::string(row.Shortcut), row.Id);
         EXPECT_TRUE(added) << row.Shortcut << " for " << row.Id << " and " << other->second;
     }
     EXPECT_EQ(FindCommand("File.Exit")->Caption, "E&xit");

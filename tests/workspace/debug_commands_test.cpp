@@ -3,6 +3,8 @@
 #include "buffer_list_fixture.h"
 #include "editor/bookmarks.h"
 #include "editor/text_editor.h"
+#include "support/recorded_link.h"
+#include "target/comm_form.h"
 #include "workspace/workspace.h"
 
 namespace corvid::testing {
@@ -50,6 +52,14 @@ protected:
         Sim = Model->Target().ActiveSimulator();
     }
     bool Run(const char* command) { return Model->Commands().Run(command); }
+    // Opens another program, name.asm, which becomes the current buffer.
+    void OpenProgram(const std::string& name, const std::string& text) {
+        const fs::path source = Dir / (name + ".asm");
+        std::ofstream(source, std::ios::binary) << text;
+        Model->OpenCommandLine({source.string()});
+        ObjectFile = Dir / (name + ".s19");
+    }
+    fs::path ObjectFile;
     uint32_t PC() const { return Sim->Methods->GetPC(Sim); }
     // The line of the code mark that is the execution point; -1 when none is.
     int ExecutionLine() const {
@@ -151,6 +161,208 @@ TEST_F(DebugCommandsTest, AnUnknownInstructionIsReportedInAWarning) {
     Run("Run.Step");
     EXPECT_EQ(Host.Warnings,
               std::vector<std::string>{"Invalid Opcode: Simulator hit unrecognized instruction"});
+}
+
+// --- The evaluation board: the monitor's commands as they go over the wire ----------------
+
+class BoardCommandsTest : public DebugCommandsTest {
+protected:
+    TRecordedLink Link;
+
+    void SetUp() override {
+        DebugCommandsTest::SetUp();
+        Model->Board().SetLink(&Link);
+    }
+    void TearDown() override {
+        Model->Board().SetLink(nullptr);
+        DebugCommandsTest::TearDown();
+    }
+    // The S19 lines the assembly wrote, each with the carriage return it is sent with.
+    std::string SentObjectFile() const {
+        std::ifstream in(ObjectFile.empty() ? Dir / "prog.s19" : ObjectFile);
+        std::string line;
+        std::string sent;
+        while (std::getline(in, line)) {
+            if (line.ends_with('\r'))
+                line.pop_back();
+            sent += line + "\r";
+        }
+        return sent;
+    }
+    // Assembles and loads, and forgets what went over the wire.
+    void Load() {
+        Host.Answers.push_back(TAnswer::Yes);
+        Run("Run.Load");
+        Link.Take();
+    }
+};
+
+TEST_F(BoardCommandsTest, LoadSetsTheProgramCounterAndSendsTheObjectFile) {
+    Host.Answers.push_back(TAnswer::Yes);
+    Run("Run.Load");
+    EXPECT_EQ(Link.Take(),
+              "RM\r<wait 100>E000\r<wait 100>LOAD T\r" + SentObjectFile() + "<wait 100>");
+    EXPECT_EQ(Model->Board().EchoSkipCount, 2);
+    EXPECT_EQ(Host.LastStatus(), "Loaded \"" + (Dir / "prog.s19").string() + "\"");
+}
+
+TEST_F(BoardCommandsTest, WithoutAnEntryAddressTheProgramCounterIsLeftAlone) {
+    OpenProgram("other", " ORG $0100\nDATA FCB 1,2\n");
+    Host.Answers.push_back(TAnswer::Yes);
+    Run("Run.Load");
+    EXPECT_EQ(Link.Take(), "LOAD T\r" + SentObjectFile() + "<wait 100>");
+    Run("Run.Reset");
+    EXPECT_EQ(Link.Take(), "");
+}
+
+TEST_F(BoardCommandsTest, TheRunCommandsTypeTheMonitorsCommands) {
+    Load();
+    // Each command runs with the monitor's prompt showing: the commands that wait for the
+    // board's reply clear it, the others fetch the registers at once.
+    struct Case {
+        const char* Command;
+        int CaretLine;
+        std::string Sent;
+        int EchoSkip;
+    };
+    const Case cases[] = {
+        {"Run.Step", 0, "T 1\r", 0},
+        {"Run.Run", 0, "P\r", 0},
+        {"Run.RunToCaret", 3, "StopAt E004\rR\r\r", 0},
+        {"Run.RunToCaret", 0, "", 0}, // ORG: no code on the line
+        {"Run.SetExecutionPoint", 5, "R\r<wait 100>E007\r<wait 100>R\r\r", 2},
+        {"Run.Reset", 0, "R\r<wait 100>E000\r<wait 100>R\r\r", 2},
+    };
+    for (const Case& c : cases) {
+        TCommForm& comm = Model->Board();
+        comm.EchoSkipCount = 0;
+        comm.CurrentRequest = nullptr;
+        comm.ReceivedLine = ">";
+        Editor.MoveCaret(c.CaretLine, 0);
+        Run(c.Command);
+        EXPECT_EQ(Link.Take(), c.Sent) << c.Command;
+        EXPECT_EQ(comm.EchoSkipCount, c.EchoSkip) << c.Command;
+    }
+    EXPECT_EQ(Host.Questions.size(), 1u) << "the loaded program is not asked about again";
+}
+
+TEST_F(BoardCommandsTest, TheMonitorTakesFourBreakpointsAndTheFifthIsNotPlaced) {
+    OpenProgram("other", " ORG $C000\n NOP\n NOP\n NOP\n NOP\n NOP\n");
+    Load();
+    Run("Run.ClearBreakpoints");
+    EXPECT_EQ(Link.Take(), "BR -\r<wait 250>") << "no breakpoint: only the clearing";
+    for (int line = 1; line <= 5; ++line) {
+        Editor.MoveCaret(line, 0);
+        Run("Run.ToggleBreakpoint");
+    }
+    const std::string sent = Link.Take();
+    const std::string last = "BR -\r<wait 250>BR C000 C001 C002 C003\r<wait 250>";
+    ASSERT_GE(sent.size(), last.size());
+    EXPECT_EQ(sent.substr(sent.size() - last.size()), last);
+    std::vector<bool> unplaced;
+    for (TTextEditorBookmark* bookmark : Model->Buffers().CurrentBuffer().Bookmarks)
+        if (auto* mark = dynamic_cast<THC11SymbolBookmark*>(bookmark))
+            unplaced.push_back(mark->Unplaced());
+    EXPECT_EQ(unplaced, (std::vector<bool>{false, false, false, false, true}));
+}
+
+// --- Watches in the simulator ------------------------------------------------------------
+
+TEST_F(DebugCommandsTest, WatchesFollowTheProgramAsItSteps) {
+    ChooseSimulator();
+    Host.AddWatchDialog = [](TAddWatchForm& form) {
+        form.Page = TAddWatchForm::RegisterPage;
+        form.Registers = {};
+        form.Registers[ItemA] = form.Registers[ItemPC] = true;
+        form.RegisterFormat = TWatchFormat::Hexadecimal;
+        return true;
+    };
+    Run("Debug.AddWatch");
+    Host.AddWatchDialog = [](TAddWatchForm& form) {
+        form.Page = TAddWatchForm::MemoryPage;
+        form.AddressText = "40";
+        form.MemoryData = TAddWatchForm::Byte;
+        form.MemoryFormat = TWatchFormat::Decimal;
+        return true;
+    };
+    Run("Debug.AddWatch");
+    TCommForm& comm = Model->Board();
+    ASSERT_EQ(comm.Entries().size(), 2u);
+    EXPECT_EQ(comm.Selected, 1);
+    Host.Answers.push_back(TAnswer::Yes);
+    for (int step = 0; step < 4; ++step)
+        Run("Run.Step");
+    comm.DrawEntry(0);
+    const TWatchLine memory = comm.DrawEntry(1);
+    EXPECT_EQ(comm.Entries()[0]->Text, "A=$03 PC=$E007");
+    EXPECT_EQ(comm.Entries()[1]->Text, "Mem[$0040]=3");
+    EXPECT_EQ(memory[0].Colour, WatchChangedColour) << "STAA $40 changed it";
+    Run("Debug.Copy");
+    EXPECT_EQ(Host.Clipboard, "A=$03 PC=$E007\nMem[$0040]=3\n");
+}
+
+TEST_F(DebugCommandsTest, ADataWatchFollowsItsLabelAcrossAssemblies) {
+    ChooseSimulator();
+    Editor.MoveCaret(6, 0);
+    Editor.TypeText("COUNT FCB 5\n");
+    Host.Answers.push_back(TAnswer::Yes);
+    Run("Run.Load");
+    Host.AddWatchDialog = [](TAddWatchForm& form) {
+        EXPECT_EQ(form.DataLabels, std::vector<std::string>{"COUNT"});
+        form.Page = TAddWatchForm::DataPage;
+        return true;
+    };
+    Run("Debug.AddWatch");
+    TCommForm& comm = Model->Board();
+    comm.DrawEntry(0);
+    EXPECT_EQ(comm.Entries()[0]->Text, "COUNT [$E009]=5");
+    Editor.MoveCaret(1, 0);
+    Editor.TypeText(" NOP\n"); // the label moves on by one byte
+    Run("Run.Assemble");
+    comm.DrawEntry(0);
+    EXPECT_EQ(static_cast<const TMemDebug&>(*comm.Entries()[0]).Address, 0xE00A);
+    Editor.MoveCaret(7, 0);
+    Editor.DeleteLine();
+    Run("Run.Assemble");
+    EXPECT_TRUE(comm.Entries().empty()) << "its label is gone";
+}
+
+TEST_F(DebugCommandsTest, ModifyIsForTheSimulatorAndRefreshesTheWatchesAfterOK) {
+    EXPECT_FALSE(Model->Commands().IsEnabled("Debug.Modify")) << "the board has no such editor";
+    ChooseSimulator();
+    ASSERT_TRUE(Model->Commands().IsEnabled("Debug.Modify"));
+    auto entry = std::make_unique<TMemDebug>();
+    entry->Address = 0x0050;
+    Model->Board().AddWatch(std::move(entry));
+    Host.ModifyDialog = [](IHC11Simulator& simulator, const std::vector<const TAsmLabel*>&) {
+        simulator.Methods->WriteByte(&simulator, 0x0050, 0x99, CORVID_WRITE_SOURCE_HOST);
+        return true;
+    };
+    Run("Debug.Modify");
+    Model->Board().DrawEntry(0);
+    EXPECT_EQ(Model->Board().Entries()[0]->Text, "Mem[$0050]=$99");
+}
+
+TEST_F(DebugCommandsTest, TheWatchesFetchDuringARunOnlyWhenAskedTo) {
+    ChooseSimulator();
+    // A loop long enough for several refreshes of the run window.
+    OpenProgram("other", " ORG $E000\n LDY #2\nOUTER LDX #0\nINNER DEX\n BNE INNER\n DEY\n"
+                         " BNE OUTER\nDONE BRA DONE\n");
+    Host.Answers.push_back(TAnswer::Yes);
+    Run("Run.Load");
+    Editor.MoveCaret(7, 0);
+    Run("Run.ToggleBreakpoint");
+    Host.RunSpeedLimit = 1.0; // about 0.8 s of run, several refreshes
+    int fetches = 0;
+    const TSubscription counted = Model->Board().WatchesChanged.Subscribe([&] { ++fetches; });
+    Run("Run.Run");
+    EXPECT_LE(fetches, 2) << "only when the run ended";
+    Run("Run.Reset");
+    Run("Run.UpdateWatchList");
+    EXPECT_TRUE(Model->Commands().IsChecked("Run.UpdateWatchList"));
+    fetches = 0;
+    Run("Run.Run");
+    EXPECT_GT(fetches, 2) << "at every refresh of the run";
 }
 
 } // namespace

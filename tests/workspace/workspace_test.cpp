@@ -173,7 +173,7 @@ TEST_F(WorkspaceTest, EveryCommandButTheWindowsOwnHasAHandler) {
     const std::vector<std::string_view> windowCommands = {
         "File.PrinterSetup", "File.Exit",   "View.BottomPanel", "View.LeftPanel",
         "View.RightPanel",   "View.ZoomIn", "View.ZoomOut",     "View.ZoomOff",
-        "Project.Options",   "Help.Help",   "Help.About"};
+        "Project.Options",   "Help.Help",   "Help.About",      "Comm.Copy"};
     EXPECT_EQ(Model->Commands().Unbound(), windowCommands);
 }
 

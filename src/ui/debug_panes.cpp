@@ -1,0 +1,175 @@
+#include "ui/debug_panes.h"
+
+#include "target/comm_form.h"
+#include "ui/fixed_font.h"
+#include "ui/qt_conversions.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextCursor>
+
+namespace corvid {
+
+namespace {
+
+QColor FromStoredColour(uint32_t colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+// Paints a watch line span by span in its colours, on white.
+class TWatchLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillRect(option.rect, selected ? option.palette.highlight() : QBrush(Qt::white));
+        painter->setFont(option.font);
+        const QFontMetrics metrics(option.font);
+        int x = option.rect.left() + 2;
+        const int baseline =
+            option.rect.top() + (option.rect.height() + metrics.ascent() - metrics.descent()) / 2;
+        for (const QVariant& item : index.data(TWatchListModel::SpansRole).toList()) {
+            const QVariantList span = item.toList();
+            const QString text = span.value(0).toString();
+            const QColor colour = FromStoredColour(span.value(1).toUInt());
+            painter->setPen(selected && colour == Qt::black
+                                ? option.palette.highlightedText().color()
+                                : colour);
+            painter->drawText(x, baseline, text);
+            x += metrics.horizontalAdvance(text);
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QFontMetrics metrics(option.font);
+        return {metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 4,
+                std::max(16, metrics.height())};
+    }
+};
+
+} // namespace
+
+// ---- Comm ----------------------------------------------------------------------------------
+
+TCommPane::TCommPane(TCommForm& comm, QWidget* parent)
+    : QPlainTextEdit(parent), Comm(comm),
+      Received(comm.Received.Subscribe([this](const std::string& text) { Show(text); })) {
+    setObjectName("CommMemo");
+    setAccessibleName("Comm");
+    setReadOnly(true);
+    // Read-only keeps the caret and the selection; keys still arrive here.
+    setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::StrongFocus);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setMaximumBlockCount(MaxLines);
+    setFont(CorvidFixedFont());
+}
+
+void TCommPane::Show(const std::string& text) {
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(FromBytes(text));
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+void TCommPane::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool commandKey =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (text.size() == 1 && !commandKey) {
+        const ushort code = text.at(0).unicode();
+        if (code < 256) {
+            Comm.TypeKey(static_cast<char>(code));
+            return;
+        }
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Comm.TypeKey('\r');
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+// ---- Debug ---------------------------------------------------------------------------------
+
+TWatchListModel::TWatchListModel(TCommForm& comm, QObject* parent)
+    : QAbstractListModel(parent), Comm(comm) {}
+
+int TWatchListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Rows;
+}
+
+QVariant TWatchListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(Comm.Entries().size()))
+        return {};
+    const TDebug& entry = *Comm.Entries()[static_cast<size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return FromBytes(entry.Text);
+    case SpansRole: {
+        QVariantList spans;
+        for (const TWatchSpan& span : Comm.DrawEntry(static_cast<size_t>(index.row())))
+            spans.push_back(QVariantList{FromBytes(span.Text), span.Colour});
+        return spans;
+    }
+    default:
+        return {};
+    }
+}
+
+void TWatchListModel::Refresh() {
+    const int rows = static_cast<int>(Comm.Entries().size());
+    // Each line's text is drawn now, so that the items' texts are those of the latest data
+    // even before they are painted.
+    for (size_t row = 0; row < Comm.Entries().size(); ++row)
+        Comm.DrawEntry(row);
+    if (rows != Rows) {
+        beginResetModel();
+        Rows = rows;
+        endResetModel();
+    } else if (rows > 0) {
+        emit dataChanged(index(0), index(rows - 1));
+    }
+}
+
+TDebugPane::TDebugPane(TCommForm& comm, QWidget* parent)
+    : QListView(parent), Comm(comm), Model(new TWatchListModel(comm, this)),
+      WatchesChanged(comm.WatchesChanged.Subscribe([this] { Refresh(); })) {
+    setObjectName("DebugListBox");
+    setAccessibleName("Debug");
+    setModel(Model);
+    setItemDelegate(new TWatchLineDelegate(this));
+    setFont(CorvidFixedFont());
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!Following)
+                    Comm.Selected = current.isValid() ? current.row() : -1;
+            });
+    Refresh();
+}
+
+void TDebugPane::Refresh() {
+    Following = true;
+    Model->Refresh();
+    if (Comm.Selected >= 0 && Comm.Selected < Model->rowCount())
+        setCurrentIndex(Model->index(Comm.Selected));
+    Following = false;
+    viewport()->update();
+}
+
+} // namespace corvid
