@@ -55,10 +55,22 @@ int TModifyForm::RegisterValue(TRegisterRow row, int defaultValue) const {
 }
 
 void TModifyForm::RefreshRegisters(IHC11Simulator& simulator) {
+    TRegisterValues values;
     for (int row = 0; row < RegisterRows; ++row) {
         const auto which = static_cast<TRegisterRow>(row);
-        Registers[static_cast<size_t>(row)] = RegisterText(which, ReadRegister(simulator, which));
+        values[Row(which)] = ReadRegister(simulator, which);
+        Registers[Row(which)] = RegisterText(which, values[Row(which)]);
     }
+    RegistersRead = values;
+}
+
+void TModifyForm::RememberRegisters() {
+    RegistersRemembered = RegistersRead;
+}
+
+bool TModifyForm::RegisterChanged(TRegisterRow row) const {
+    return RegistersRead && RegistersRemembered &&
+           (*RegistersRead)[Row(row)] != (*RegistersRemembered)[Row(row)];
 }
 
 void TModifyForm::EditRegister(TRegisterRow row, std::string text) {
@@ -85,7 +97,7 @@ std::vector<int> TModifyForm::RefreshMemory(IHC11Simulator& simulator) {
     for (int address = 0; address < MemorySize; ++address) {
         const auto value = static_cast<uint8_t>(
             simulator.Methods->ReadByte(&simulator, static_cast<uint32_t>(address)));
-        if (value != MemoryCopy[static_cast<size_t>(address)]) {
+        if (value != MemoryCopy[static_cast<size_t>(address)] || Edited(address)) {
             MemoryCopy[static_cast<size_t>(address)] = value;
             changed.push_back(address);
         }
@@ -139,7 +151,7 @@ std::vector<int> TModifyForm::EditData(IHC11Simulator& simulator, int row, std::
     return changed;
 }
 
-void TModifyForm::Accept(IHC11Simulator& simulator) {
+std::vector<int> TModifyForm::Accept(IHC11Simulator& simulator) {
     const IHC11SimulatorMethods& methods = *simulator.Methods;
     const auto value = [&](TRegisterRow row) {
         return static_cast<uint32_t>(
@@ -154,11 +166,17 @@ void TModifyForm::Accept(IHC11Simulator& simulator) {
     for (int address : EditedBytes)
         methods.WriteByte(&simulator, static_cast<uint32_t>(address),
                           MemoryCopy[static_cast<size_t>(address)], CORVID_WRITE_SOURCE_HOST);
-    EditedBytes.clear();
+    return TakeEdits();
 }
 
-void TModifyForm::Discard() {
+std::vector<int> TModifyForm::Discard() {
+    return TakeEdits();
+}
+
+std::vector<int> TModifyForm::TakeEdits() {
+    std::vector<int> edited(EditedBytes.begin(), EditedBytes.end());
     EditedBytes.clear();
+    return edited;
 }
 
 } // namespace corvid

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,17 +39,26 @@ public:
     void RefreshRegisters(IHC11Simulator& simulator);
     // An edit of a cell. A or B makes D their combination; D gives A and B its bytes.
     void EditRegister(TRegisterRow row, std::string text);
+    // What the dialog highlights: the values the last refresh read become the ones a later
+    // refresh is compared with. The dialog calls this each time it is shown, so that a change
+    // means "since the dialog was last shown"; refreshes in between (a page shown again, the
+    // number base flipped) compare with the same values.
+    void RememberRegisters();
+    // The last refresh read another value than the remembered one; false while none is.
+    bool RegisterChanged(TRegisterRow row) const;
 
     // --- Memory page ----------------------------------------------------------------------
 
     uint8_t Byte(int address) const { return MemoryCopy[static_cast<size_t>(address)]; }
     // The text of an address's cell.
     std::string ByteText(int address) const;
-    // Reads the whole memory; gives the addresses whose byte changed (their cells are redrawn,
-    // no other). Edits not yet written are dropped: the page shows the simulator again.
+    // Reads the whole memory. Edits not yet written are dropped: the page shows the simulator
+    // again. Gives the addresses whose cell looks different now, in ascending order: those whose
+    // byte changed and those that lose their edit; an unchanged memory without edits gives none.
     std::vector<int> RefreshMemory(IHC11Simulator& simulator);
     // The cell's text as a hexadecimal byte (unreadable text gives 0); kept until OK.
     void EditMemory(int address, std::string_view text);
+    // Edited since the last refresh and not written yet.
     bool Edited(int address) const { return EditedBytes.contains(address); }
 
     // --- Data page ------------------------------------------------------------------------
@@ -68,19 +78,26 @@ public:
     // --- OK and Cancel --------------------------------------------------------------------
 
     // D, X, Y, SP, PC and CCR from their cells (an unreadable cell keeps the register), then
-    // the edited bytes.
-    void Accept(IHC11Simulator& simulator);
-    // The edits go; the next refresh shows the simulator's values.
-    void Discard();
+    // the edited bytes. Gives the addresses written, which are no longer edits.
+    std::vector<int> Accept(IHC11Simulator& simulator);
+    // The edits go; the next refresh shows the simulator's values. Gives the addresses that
+    // are no longer edits.
+    std::vector<int> Discard();
 
 private:
+    using TRegisterValues = std::array<uint32_t, RegisterRows>;
+
     std::array<std::string, RegisterRows> Registers;
+    std::optional<TRegisterValues> RegistersRead;
+    std::optional<TRegisterValues> RegistersRemembered;
     std::vector<uint8_t> MemoryCopy;
     std::set<int> EditedBytes;
     std::vector<TDataRow> Data;
 
     std::string RegisterText(TRegisterRow row, uint32_t value) const;
     int RegisterValue(TRegisterRow row, int defaultValue) const;
+    // Ends the edits of the memory page; gives their addresses.
+    std::vector<int> TakeEdits();
 };
 
 } // namespace corvid

@@ -57,6 +57,38 @@ TEST_F(ModifyFormTest, RegistersShowInHexOrDecimalAndAAndBMakeD) {
     EXPECT_EQ(Form.RegisterTexts()[2], "258");
 }
 
+// A register is changed when the last refresh read another value than the refresh before the
+// dialog was last shown; refreshes in between compare with the same values.
+TEST_F(ModifyFormTest, ChangedRegistersAreThoseReadOtherwiseThanWhenRemembered) {
+    const auto changedRows = [this] {
+        std::vector<TRegisterRow> rows;
+        for (int row = 0; row < RegisterRows; ++row)
+            if (Form.RegisterChanged(static_cast<TRegisterRow>(row)))
+                rows.push_back(static_cast<TRegisterRow>(row));
+        return rows;
+    };
+    Sim->Methods->SetD(Sim, 0x1234);
+    Form.RememberRegisters();
+    Form.RefreshRegisters(*Sim);
+    EXPECT_TRUE(changedRows().empty()) << "nothing to compare with before the first refresh";
+
+    Form.RememberRegisters();
+    Sim->Methods->SetD(Sim, 0x1299); // B, and so D
+    Sim->Methods->SetPC(Sim, 0xE002);
+    Form.RefreshRegisters(*Sim);
+    const std::vector<TRegisterRow> expected = {TRegisterRow::B, TRegisterRow::D, TRegisterRow::PC};
+    EXPECT_EQ(changedRows(), expected);
+    Form.Hexadecimal = false;
+    Form.RefreshRegisters(*Sim);
+    Form.EditRegister(TRegisterRow::X, "7");
+    EXPECT_EQ(changedRows(), expected) << "a refresh or an edit does not move the comparison";
+
+    Form.RememberRegisters();
+    EXPECT_TRUE(changedRows().empty());
+    Form.RefreshRegisters(*Sim);
+    EXPECT_TRUE(changedRows().empty());
+}
+
 TEST_F(ModifyFormTest, OkWritesTheRegistersAndKeepsThoseThatDoNotRead) {
     Sim->Methods->SetX(Sim, 0x1111);
     Form.RefreshRegisters(*Sim);
@@ -81,17 +113,32 @@ TEST_F(ModifyFormTest, OkWritesOnlyTheEditedBytes) {
     Form.EditMemory(0x0040, "ff");
     Form.EditMemory(0x0042, "junk");
     EXPECT_EQ(Form.ByteText(0x0040), "FF");
-    Form.Accept(*Sim);
+    EXPECT_EQ(Form.Accept(*Sim), (std::vector<int>{0x0040, 0x0042})) << "no longer edits";
     EXPECT_EQ(ReadByte(0x0040), 0xFFu);
     EXPECT_EQ(ReadByte(0x0041), 0x55u);
     EXPECT_EQ(ReadByte(0x0042), 0x00u);
+    EXPECT_FALSE(Form.Edited(0x0040));
+}
+
+// The cells a refresh redraws: a changed byte, and an edit that is dropped even where it holds
+// the simulator's value.
+TEST_F(ModifyFormTest, ARefreshRedrawsChangedBytesAndDroppedEdits) {
+    WriteByte(0x0090, 0x12);
+    Form.RefreshMemory(*Sim);
+    Form.EditMemory(0x0090, "12");
+    Form.EditMemory(0x0091, "34");
+    WriteByte(0x0095, 0x01);
+    EXPECT_EQ(Form.RefreshMemory(*Sim), (std::vector<int>{0x0090, 0x0091, 0x0095}));
+    EXPECT_EQ(Form.ByteText(0x0091), "00");
+    EXPECT_FALSE(Form.Edited(0x0090));
+    EXPECT_TRUE(Form.RefreshMemory(*Sim).empty());
 }
 
 TEST_F(ModifyFormTest, CancelLeavesTheSimulatorAndTheNextRefreshShowsItAgain) {
     WriteByte(0x0080, 0x12);
     Form.RefreshMemory(*Sim);
     Form.EditMemory(0x0080, "99");
-    Form.Discard();
+    EXPECT_EQ(Form.Discard(), std::vector<int>{0x0080});
     EXPECT_EQ(ReadByte(0x0080), 0x12u);
     EXPECT_EQ(Form.RefreshMemory(*Sim), std::vector<int>{0x0080});
     EXPECT_EQ(Form.ByteText(0x0080), "12");
