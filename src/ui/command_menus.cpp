@@ -109,7 +109,7 @@ void TCommandMenus::AddRow(const TCommandRow& row) {
                    ContextWidgets.find(row.MenuPath.substr(0, row.MenuPath.find('/')));
                row.Scope == TCommandScope::Pane && pane != ContextWidgets.end()) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        if (pane->second->findChild<TPaneKeys*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+        if (PanesWithKeys.insert(pane->second).second)
             new TPaneKeys(*pane->second);
         pane->second->addAction(action);
     }

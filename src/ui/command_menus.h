@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,6 +49,7 @@ private:
     std::map<std::string, QMenu*, std::less<>> Menus; // by path
     std::unordered_map<std::string_view, QAction*> Actions;
     std::unordered_map<std::string_view, TItemPlace> ItemPlaces;
+    std::set<QWidget*> PanesWithKeys;
 
     QMenu& MenuAt(std::string_view path);
     void AddRow(const TCommandRow& row);

@@ -478,7 +478,10 @@ void TDockPanes::ToggleRight() {
     Toggle(RightHost);
 }
 
+// A pane chosen from View > Windows also takes the keyboard, so its keys work at once.
 void TDockPanes::ShowPane(QDockWidget* pane) {
+    if (QWidget* content = pane->widget())
+        QTimer::singleShot(0, content, [content] { content->setFocus(Qt::ShortcutFocusReason); });
     if (pane->isFloating() && pane->isVisible()) {
         pane->raise();
         pane->activateWindow();

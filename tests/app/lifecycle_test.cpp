@@ -222,4 +222,21 @@ TEST_F(LifecycleTest, ADebuggingSessionInTheSimulatorStopsAtTheBreakpoint) {
     EXPECT_EQ(ReadFile(file), " ORG $E000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\n;DONE BRA DONE\n");
 }
 
+// Watching a register: the run stops at the breakpoint, Ctrl+2 goes to the Debug pane, Insert
+// adds a watch of A (the dialog's first choice), Ctrl+C copies the watch lines, and the next
+// run brings the keyboard back to the source, where they are pasted and saved.
+TEST_F(LifecycleTest, AWatchShowsTheRegisterAndCopiesItsLine) {
+    const fs::path file =
+        Source("watch.asm", " ORG $E000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\nDONE BRA DONE\n");
+    const TRun run = Run({file}, "menu Run > HC11 > Target > 68HC11 Simulator\n"
+                                 "key F10\nkey Y\n"
+                                 "key Down\nkey Down\nkey Down\nkey F9\nkey F5\n"
+                                 "key Ctrl+2\nkey Ins\nbutton OK\nkey Ctrl+C\n"
+                                 "key F5\nkey Home\nkey Ctrl+V\n"
+                                 "menu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_EQ(ReadFile(file),
+              " ORG $E000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\nA=3\nDONE BRA DONE\n");
+}
+
 } // namespace
