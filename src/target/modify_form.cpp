@@ -54,13 +54,16 @@ int TModifyForm::RegisterValue(TRegisterRow row, int defaultValue) const {
     return ParseNumber(Hexadecimal ? "$" + text : text, defaultValue);
 }
 
-void TModifyForm::RefreshRegisters(IHC11Simulator& simulator) {
+void TModifyForm::RefreshRegisters(IHC11Simulator& simulator, bool keepEdits) {
     TRegisterValues values;
     for (int row = 0; row < RegisterRows; ++row) {
         const auto which = static_cast<TRegisterRow>(row);
         values[Row(which)] = ReadRegister(simulator, which);
-        Registers[Row(which)] = RegisterText(which, values[Row(which)]);
+        if (!keepEdits || !EditedRegisters.contains(which))
+            Registers[Row(which)] = RegisterText(which, values[Row(which)]);
     }
+    if (!keepEdits)
+        EditedRegisters.clear();
     RegistersRead = values;
 }
 
@@ -75,6 +78,9 @@ bool TModifyForm::RegisterChanged(TRegisterRow row) const {
 
 void TModifyForm::EditRegister(TRegisterRow row, std::string text) {
     Registers[Row(row)] = std::move(text);
+    EditedRegisters.insert(row);
+    if (row == TRegisterRow::A || row == TRegisterRow::B || row == TRegisterRow::D)
+        EditedRegisters.insert({TRegisterRow::A, TRegisterRow::B, TRegisterRow::D});
     if (row == TRegisterRow::A || row == TRegisterRow::B) {
         const int d = (RegisterValue(TRegisterRow::A, 0) & 0xFF) * 256 +
                       (RegisterValue(TRegisterRow::B, 0) & 0xFF);
@@ -92,9 +98,11 @@ std::string TModifyForm::ByteText(int address) const {
     return IntToHexStr(Byte(address), 2);
 }
 
-std::vector<int> TModifyForm::RefreshMemory(IHC11Simulator& simulator) {
+std::vector<int> TModifyForm::RefreshMemory(IHC11Simulator& simulator, bool keepEdits) {
     std::vector<int> changed;
     for (int address = 0; address < MemorySize; ++address) {
+        if (keepEdits && Edited(address))
+            continue;
         const auto value = static_cast<uint8_t>(
             simulator.Methods->ReadByte(&simulator, static_cast<uint32_t>(address)));
         if (value != MemoryCopy[static_cast<size_t>(address)] || Edited(address)) {
@@ -102,7 +110,8 @@ std::vector<int> TModifyForm::RefreshMemory(IHC11Simulator& simulator) {
             changed.push_back(address);
         }
     }
-    EditedBytes.clear();
+    if (!keepEdits)
+        EditedBytes.clear();
     return changed;
 }
 
@@ -174,6 +183,7 @@ std::vector<int> TModifyForm::Discard() {
 }
 
 std::vector<int> TModifyForm::TakeEdits() {
+    EditedRegisters.clear();
     std::vector<int> edited(EditedBytes.begin(), EditedBytes.end());
     EditedBytes.clear();
     return edited;

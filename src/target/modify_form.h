@@ -36,7 +36,9 @@ public:
     // Hexadecimal (without "$") or decimal texts, for display and for entry.
     bool Hexadecimal = true;
     const std::array<std::string, RegisterRows>& RegisterTexts() const { return Registers; }
-    void RefreshRegisters(IHC11Simulator& simulator);
+    // Reads the registers; with keepEdits the cells edited since the last OK or Cancel keep
+    // their text (the page shown again must not lose what the user typed).
+    void RefreshRegisters(IHC11Simulator& simulator, bool keepEdits = false);
     // An edit of a cell. A or B makes D their combination; D gives A and B its bytes.
     void EditRegister(TRegisterRow row, std::string text);
     // What the dialog highlights: the values the last refresh read become the ones a later
@@ -52,10 +54,11 @@ public:
     uint8_t Byte(int address) const { return MemoryCopy[static_cast<size_t>(address)]; }
     // The text of an address's cell.
     std::string ByteText(int address) const;
-    // Reads the whole memory. Edits not yet written are dropped: the page shows the simulator
-    // again. Gives the addresses whose cell looks different now, in ascending order: those whose
-    // byte changed and those that lose their edit; an unchanged memory without edits gives none.
-    std::vector<int> RefreshMemory(IHC11Simulator& simulator);
+    // Reads the whole memory. Edits not yet written are dropped, unless keepEdits: the page
+    // shows the simulator again. Gives the addresses whose cell looks different now, in
+    // ascending order: those whose byte changed and those that lose their edit; an unchanged
+    // memory without edits gives none.
+    std::vector<int> RefreshMemory(IHC11Simulator& simulator, bool keepEdits = false);
     // The cell's text as a hexadecimal byte (unreadable text gives 0); kept until OK.
     void EditMemory(int address, std::string_view text);
     // Edited since the last refresh and not written yet.
@@ -92,6 +95,7 @@ private:
     std::optional<TRegisterValues> RegistersRemembered;
     std::vector<uint8_t> MemoryCopy;
     std::set<int> EditedBytes;
+    std::set<TRegisterRow> EditedRegisters;
     std::vector<TDataRow> Data;
 
     std::string RegisterText(TRegisterRow row, uint32_t value) const;

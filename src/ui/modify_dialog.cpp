@@ -122,8 +122,8 @@ public:
         return true;
     }
 
-    void Refresh(IHC11Simulator& simulator) {
-        Form.RefreshRegisters(simulator);
+    void Refresh(IHC11Simulator& simulator, bool keepEdits) {
+        Form.RefreshRegisters(simulator, keepEdits);
         emit dataChanged(index(0, 0), index(RegisterRows - 1, 1));
     }
 
@@ -311,7 +311,7 @@ TModifyDialog::TModifyDialog(TModifyForm& form, QWidget* parent) : QDialog(paren
     Pages->addTab(Mem, "Memory");
     Pages->addTab(Data, "Data");
     connect(Pages, &QTabWidget::currentChanged, this,
-            [this](int page) { Refresh(Pages->widget(page)); });
+            [this](int page) { Refresh(Pages->widget(page), KeepEdits); });
 
     QMenu* regsMenu = Popup(*Regs, "RegsPopup");
     QAction* hexidecimal = regsMenu->addAction("Hexidecimal");
@@ -320,12 +320,12 @@ TModifyDialog::TModifyDialog(TModifyForm& form, QWidget* parent) : QDialog(paren
     hexidecimal->setChecked(Form.Hexadecimal);
     connect(hexidecimal, &QAction::toggled, this, [this](bool hexadecimal) {
         Form.Hexadecimal = hexadecimal;
-        Refresh(Regs);
+        Refresh(Regs, DropEdits);
     });
     regsMenu->addSeparator();
     const auto addReset = [this](QMenu& menu, QWidget* page) {
         QAction* reset = menu.addAction("Reset");
-        connect(reset, &QAction::triggered, this, [this, page] { Refresh(page); });
+        connect(reset, &QAction::triggered, this, [this, page] { Refresh(page, DropEdits); });
     };
     addReset(*regsMenu, Regs);
     addReset(*Popup(*Mem, "MemPopup"), Mem);
@@ -352,7 +352,7 @@ bool TModifyDialog::Run(IHC11Simulator& simulator, const std::vector<const TAsmL
     Labels = labels;
     Form.RememberRegisters();
     for (QTableView* page : {Regs, Mem, Data})
-        Refresh(page);
+        Refresh(page, DropEdits);
     CentreOnScreen();
     Pages->currentWidget()->setFocus();
     const int result = exec();
@@ -372,13 +372,13 @@ void TModifyDialog::reject() {
     QDialog::reject();
 }
 
-void TModifyDialog::Refresh(QWidget* page) {
+void TModifyDialog::Refresh(QWidget* page, bool keepEdits) {
     if (!Simulator)
         return;
     if (page == Regs)
-        RegisterModel->Refresh(*Simulator);
+        RegisterModel->Refresh(*Simulator, keepEdits);
     else if (page == Mem)
-        MemoryModel->Redraw(Form.RefreshMemory(*Simulator));
+        MemoryModel->Redraw(Form.RefreshMemory(*Simulator, keepEdits));
     else if (page == Data)
         DataModel->Refresh(*Simulator, Labels);
 }

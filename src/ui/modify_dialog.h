@@ -53,8 +53,11 @@ private:
     QTableView* Mem;
     QTableView* Data;
 
-    // Reads the page's content from the simulator again.
-    void Refresh(QWidget* page);
+    // Reads the page's content from the simulator again. A page shown again keeps the edits
+    // not yet written; opening the dialog, "Reset" and a change of number base drop them.
+    static constexpr bool KeepEdits = true;
+    static constexpr bool DropEdits = false;
+    void Refresh(QWidget* page, bool keepEdits);
     void CentreOnScreen();
 };
 

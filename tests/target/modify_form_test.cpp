@@ -134,6 +134,31 @@ TEST_F(ModifyFormTest, ARefreshRedrawsChangedBytesAndDroppedEdits) {
     EXPECT_TRUE(Form.RefreshMemory(*Sim).empty());
 }
 
+// A page shown again reads the simulator but keeps what the user typed and has not written.
+TEST_F(ModifyFormTest, ARefreshThatKeepsEditsLeavesTheEditedCellsAlone) {
+    Form.RefreshRegisters(*Sim);
+    Form.RefreshMemory(*Sim);
+    Form.EditRegister(TRegisterRow::A, "12");
+    Form.EditRegister(TRegisterRow::X, "4321");
+    Form.EditMemory(0x00A0, "77");
+    Sim->Methods->SetY(Sim, 0x5555);
+    WriteByte(0x00A1, 0x66);
+    EXPECT_EQ(Form.RefreshMemory(*Sim, true), std::vector<int>{0x00A1});
+    Form.RefreshRegisters(*Sim, true);
+    EXPECT_EQ(Form.ByteText(0x00A0), "77");
+    EXPECT_TRUE(Form.Edited(0x00A0));
+    const auto& texts = Form.RegisterTexts();
+    EXPECT_EQ(texts[static_cast<size_t>(TRegisterRow::A)], "12");
+    EXPECT_EQ(texts[static_cast<size_t>(TRegisterRow::D)], "1200");
+    EXPECT_EQ(texts[static_cast<size_t>(TRegisterRow::X)], "4321");
+    EXPECT_EQ(texts[static_cast<size_t>(TRegisterRow::Y)], "5555");
+    Form.Accept(*Sim);
+    EXPECT_EQ(ReadByte(0x00A0), 0x77u);
+    EXPECT_EQ(Sim->Methods->GetX(Sim), 0x4321u);
+    Form.RefreshRegisters(*Sim, true);
+    EXPECT_EQ(texts[static_cast<size_t>(TRegisterRow::A)], "12") << "written, and read back";
+}
+
 TEST_F(ModifyFormTest, CancelLeavesTheSimulatorAndTheNextRefreshShowsItAgain) {
     WriteByte(0x0080, 0x12);
     Form.RefreshMemory(*Sim);

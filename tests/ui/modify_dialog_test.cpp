@@ -190,6 +190,26 @@ TEST_F(ModifyDialogTest, OkWritesTheRegistersAndExactlyTheEditedByte) {
     EXPECT_EQ(Sim->Methods->GetY(Sim), 0xC000u);
 }
 
+// Going from page to page reads the simulator again but keeps what was typed: OK writes it.
+TEST_F(ModifyDialogTest, EditsSurviveAVisitToAnotherPage) {
+    auto* pages = Dialog.findChild<QTabWidget*>("Pages");
+    EXPECT_TRUE(Run(
+        [&] {
+            Edit("Regs", X, 1, "2468");
+            pages->setCurrentIndex(1);
+            EditMemory(0x00B0, "5C");
+            pages->setCurrentIndex(0);
+            pages->setCurrentIndex(2);
+            pages->setCurrentIndex(1);
+            EXPECT_EQ(MemoryCell(0x00B0), "5C");
+            pages->setCurrentIndex(0);
+            EXPECT_EQ(Register(X), "2468");
+        },
+        "OKBtn"));
+    EXPECT_EQ(Sim->Methods->ReadByte(Sim, 0x00B0), 0x5Cu);
+    EXPECT_EQ(Sim->Methods->GetX(Sim), 0x2468u);
+}
+
 TEST_F(ModifyDialogTest, CancelWritesNothingAndTheNextShowingShowsTheSimulatorAgain) {
     WriteByte(0x0080, 0x12);
     Sim->Methods->SetD(Sim, 0x0A0B);
