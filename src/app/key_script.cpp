@@ -37,7 +37,7 @@ struct TActionWord {
 constexpr TActionWord ActionWords[] = {
     {"type", TKeyScript::TAction::Type, true},    {"key", TKeyScript::TAction::Key, true},
     {"menu", TKeyScript::TAction::Menu, true},    {"button", TKeyScript::TAction::Button, true},
-    {"close", TKeyScript::TAction::Close, false},
+    {"close", TKeyScript::TAction::Close, false}, {"grab", TKeyScript::TAction::Grab, true},
 };
 
 } // namespace
@@ -114,6 +114,10 @@ QString TKeyScript::Play(const TStep& step) {
         return ClickButton(step.Argument);
     case TAction::Close:
         Window.close();
+        return {};
+    case TAction::Grab:
+        if (!Window.grab().save(step.Argument))
+            return "cannot write the picture " + step.Argument;
         return {};
     }
     return {};

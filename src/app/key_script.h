@@ -21,6 +21,7 @@ namespace corvid {
 //   menu A > B       chooses the menu item at that path (captions without '&')
 //   button TEXT      clicks the button or check box captioned TEXT in the active window
 //   close            presses the main window's close button
+//   grab FILE        saves a picture of the main window as FILE (PNG), for the README
 //
 // Blank lines and lines starting with '#' are skipped.
 class TKeyScript : public QObject {
@@ -30,7 +31,7 @@ public:
     // The exit status of a program whose script could not be played.
     static constexpr int FailureExitStatus = 3;
 
-    enum class TAction { Type, Key, Menu, Button, Close };
+    enum class TAction { Type, Key, Menu, Button, Close, Grab };
     struct TStep {
         TAction Action;
         QString Argument;

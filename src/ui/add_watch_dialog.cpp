@@ -130,7 +130,9 @@ void TAddWatchDialog::Take(TAddWatchForm& form) const {
 
 bool TAddWatchDialog::Ask(TAddWatchForm& form) {
     Show(form);
-    Pages->currentWidget()->setFocus();
+    // The keyboard starts in the page's first field, where a user starts.
+    QWidget* const firsts[] = {Registers, Address, DataLabels};
+    firsts[Pages->currentIndex()]->setFocus();
     if (exec() != QDialog::Accepted)
         return false;
     Take(form);
