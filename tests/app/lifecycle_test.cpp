@@ -223,8 +223,9 @@ TEST_F(LifecycleTest, ADebuggingSessionInTheSimulatorStopsAtTheBreakpoint) {
 }
 
 // Watching a register: the run stops at the breakpoint, Ctrl+2 goes to the Debug pane, Insert
-// adds a watch of A (the dialog's first choice), Ctrl+C copies the watch lines, and the next
-// run brings the keyboard back to the source, where they are pasted and saved.
+// adds a watch of A (the dialog's first choice), Ctrl+C copies the watch lines, Enter opens the
+// Modify dialog (OK changes nothing), and the next run brings the keyboard back to the source,
+// where the lines are pasted and saved.
 TEST_F(LifecycleTest, AWatchShowsTheRegisterAndCopiesItsLine) {
     const fs::path file =
         Source("watch.asm", " ORG $E000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\nDONE BRA DONE\n");
@@ -232,6 +233,7 @@ TEST_F(LifecycleTest, AWatchShowsTheRegisterAndCopiesItsLine) {
                                  "key F10\nkey Y\n"
                                  "key Down\nkey Down\nkey Down\nkey F9\nkey F5\n"
                                  "key Ctrl+2\nkey Ins\nbutton OK\nkey Ctrl+C\n"
+                                 "key Return\nbutton OK\n"
                                  "key F5\nkey Home\nkey Ctrl+V\n"
                                  "menu File > Save\nmenu File > Exit\n");
     EXPECT_EQ(run.ExitStatus, 0) << run;
