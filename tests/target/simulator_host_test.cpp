@@ -74,6 +74,13 @@ TEST_F(SimulatorHostTest, ThePluginsRegisterAndTheRestIsSkippedWithItsReason) {
     EXPECT_EQ(Host->Skipped[2], "not an absolute path: relative.so");
 }
 
+TEST_F(SimulatorHostTest, AnEntryPointExportedWithALeadingUnderscoreIsFound) {
+    Host->LoadPlugins({Place(CORVID_UNDERSCORE_PLUGIN, "decorated.so")});
+    EXPECT_TRUE(Host->Skipped.empty()) << Host->Skipped.front();
+    ASSERT_EQ(Host->Devices().size(), 1u);
+    EXPECT_EQ(Host->Devices()[0].Caption, "Underscore Device");
+}
+
 // The board is the target until a simulator is chosen; going back to the board keeps the
 // simulator, and choosing it again asks for no new load.
 TEST_F(SimulatorHostTest, ChoosingTheTarget) {
