@@ -8,6 +8,7 @@
 #include "ui/qt_dispatcher.h"
 #include "workspace/configuration_store.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +71,13 @@ TEST_F(RunWindowTest, HaltEndsARunThatWouldGoOnAndTheFiguresShowWhereItWas) {
     EXPECT_EQ(Window.findChild<QLabel*>("ProgramAddressLabel")->text(), QString::number(Done));
     EXPECT_NE(Window.findChild<QLabel*>("ClockTickLabel")->text(), "0");
     EXPECT_TRUE(Window.findChild<QLabel*>("ActualSpeedLabel")->text().endsWith(" Mhz"));
+    // A screen reader reads the figures as they show.
+    for (const char* figure : {"ClockTickLabel", "ProgramAddressLabel", "RunTimeLabel"}) {
+        auto* label = Window.findChild<QLabel*>(figure);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(read, nullptr) << figure;
+        EXPECT_EQ(read->text(QAccessible::Name), label->text()) << figure;
+    }
 }
 
 TEST_F(RunWindowTest, ResetEndsTheRunAndAsksTheCallerToReset) {
