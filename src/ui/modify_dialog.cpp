@@ -83,6 +83,12 @@ protected:
     }
 };
 
+// The grids of names and values: the names stand, the values are edited.
+Qt::ItemFlags NameValueFlags(const QModelIndex& index) {
+    return index.column() == 0 ? Qt::ItemIsEnabled
+                               : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
 } // namespace
 
 // The register page: the names, and the values as the form's texts; changed registers in red.
@@ -105,10 +111,7 @@ public:
         return {};
     }
 
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return index.column() == 0 ? Qt::ItemIsEnabled
-                                   : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override { return NameValueFlags(index); }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (role != Qt::EditRole || index.column() != 1)
@@ -230,10 +233,7 @@ public:
         return section == 0 ? "Name" : "Value";
     }
 
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return index.column() == 0 ? Qt::ItemIsEnabled
-                                   : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override { return NameValueFlags(index); }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (role != Qt::EditRole || index.column() != 1)
