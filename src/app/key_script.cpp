@@ -38,6 +38,7 @@ constexpr TActionWord ActionWords[] = {
     {"type", TKeyScript::TAction::Type, true},    {"key", TKeyScript::TAction::Key, true},
     {"menu", TKeyScript::TAction::Menu, true},    {"button", TKeyScript::TAction::Button, true},
     {"close", TKeyScript::TAction::Close, false}, {"grab", TKeyScript::TAction::Grab, true},
+    {"wait", TKeyScript::TAction::Wait, true},
 };
 
 } // namespace
@@ -80,6 +81,14 @@ void TKeyScript::PlayNext() {
     if (Next >= Steps.size())
         return;
     const TStep step = Steps[Next++];
+    if (step.Action == TAction::Wait) {
+        bool number = false;
+        const int milliseconds = step.Argument.toInt(&number);
+        if (!number || milliseconds < 0)
+            return Fail(step, "not a number of milliseconds: " + step.Argument);
+        QTimer::singleShot(milliseconds, this, &TKeyScript::PlayNext);
+        return;
+    }
     // Scheduled first: a step that opens a modal dialog returns only when the dialog closes,
     // and the following steps are what closes it.
     Start();
@@ -114,6 +123,8 @@ QString TKeyScript::Play(const TStep& step) {
         return ClickButton(step.Argument);
     case TAction::Close:
         Window.close();
+        return {};
+    case TAction::Wait: // played by PlayNext
         return {};
     case TAction::Grab:
         if (!Window.grab().save(step.Argument))

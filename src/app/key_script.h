@@ -22,6 +22,7 @@ namespace corvid {
 //   button TEXT      clicks the button or check box captioned TEXT in the active window
 //   close            presses the main window's close button
 //   grab FILE        saves a picture of the main window as FILE (PNG), for the README
+//   wait MS          lets MS milliseconds pass before the next step (a run to finish)
 //
 // Blank lines and lines starting with '#' are skipped.
 class TKeyScript : public QObject {
@@ -31,7 +32,7 @@ public:
     // The exit status of a program whose script could not be played.
     static constexpr int FailureExitStatus = 3;
 
-    enum class TAction { Type, Key, Menu, Button, Close, Grab };
+    enum class TAction { Type, Key, Menu, Button, Close, Grab, Wait };
     struct TStep {
         TAction Action;
         QString Argument;

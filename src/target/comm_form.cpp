@@ -48,7 +48,6 @@ void TRegisterWatch::Update() {
         data.Registers[RegA] = methods.GetA(simulator) & 0xFF;
         data.Registers[RegB] = methods.GetB(simulator) & 0xFF;
         data.Registers[RegC] = methods.GetCCR(simulator) & 0xFF;
-        data.PreviousCycleCount = data.RegistersValid ? data.CycleCount : -1;
         data.CycleCount = methods.GetCycleCount(simulator);
         data.RegistersValid = Valid = true;
     }
@@ -260,6 +259,11 @@ void TCommForm::RequestDone(TWatch& request) {
     if (&request == &RegisterWatch && RegisterWatch.Valid && (BoardMode() || !RunWindowShown))
         ExecutionAt.Notify(static_cast<int32_t>(TargetData.Registers[RegP]));
     WatchesChanged.Notify();
+}
+
+void TCommForm::ExecutionStarts() {
+    IHC11Simulator* simulator = Simulator();
+    TargetData.StartCycleCount = simulator ? simulator->Methods->GetCycleCount(simulator) : -1;
 }
 
 void TCommForm::UpdateAll() {

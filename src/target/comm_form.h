@@ -106,6 +106,8 @@ public:
 
     // Every request out of date, and the dispatcher runs.
     void UpdateAll();
+    // A step or a run begins: the cycle count shows what it takes from here.
+    void ExecutionStarts();
     void DispatchRequests();
 
     // --- The watch list --------------------------------------------------------------------

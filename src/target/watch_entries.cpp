@@ -140,11 +140,11 @@ TWatchLine TDebugRegister::DrawSpans(const TTargetData& data) const {
             element("Cycle=", Placeholder(6, Disabled), false);
         } else {
             // The total never equals "no previous value", so it always shows as changed; the
-            // cycles since the fetch before follow it, for timing a step or a run.
+            // cycles of the last step or run follow it, for timing a piece of the program.
             const auto cycles = static_cast<uint32_t>(data.CycleCount);
             std::string text = ValueText(cycles, 6, Format, false);
-            if (data.PreviousCycleCount >= 0)
-                text += " (+" + std::to_string(data.CycleCount - data.PreviousCycleCount) + ")";
+            if (data.StartCycleCount >= 0 && data.StartCycleCount <= data.CycleCount)
+                text += " (+" + std::to_string(data.CycleCount - data.StartCycleCount) + ")";
             element("Cycle=", text, true);
         }
     }

@@ -26,9 +26,10 @@ struct TTargetData {
     TRegisterSet PreviousRegisters{};
     std::vector<uint8_t> CurrentMemory = std::vector<uint8_t>(TargetMemorySize);
     std::vector<uint8_t> PreviousMemory = std::vector<uint8_t>(TargetMemorySize);
-    // The simulator's cycle count at the last register fetch and at the one before (-1 none).
+    // The simulator's cycle count at the last register fetch, and where the last step or run
+    // started (-1: none since the last reset).
     int64_t CycleCount = 0;
-    int64_t PreviousCycleCount = -1;
+    int64_t StartCycleCount = -1;
 };
 
 // Colours of the drawn texts, in the stored 0x00BBGGRR form, on a white background.

@@ -170,6 +170,7 @@ void TDebugCommands::Step() {
         return;
     if (IHC11Simulator* simulator = Simulator()) {
         Target.NotifyDevicesRunning(true);
+        Comm.ExecutionStarts();
         simulator->Methods->Step(simulator);
         ReportSimulatorError(*simulator);
         MarkExecutionLine(static_cast<int32_t>(simulator->Methods->GetPC(simulator)));
@@ -196,6 +197,7 @@ void TDebugCommands::RunUntil(int32_t stopAddress) {
     Target.ShowAllHardware();
     Target.NotifyDevicesRunning(true);
     Comm.RunWindowShown = true;
+    Comm.ExecutionStarts();
     bool resetAsked = false;
     try {
         resetAsked = Host.View.RunSimulation(*simulator, stopAddress, [this] {

@@ -87,14 +87,14 @@ TEST(RegisterWatchLine, PlaceholdersUntilTheFirstReply) {
     EXPECT_EQ(entry.Text, "A=XX PC=XXXX Carry=X Cycle=XXXXXX");
 }
 
-TEST(RegisterWatchLine, TheCycleCountIsTheSimulatorsWithTheCyclesSinceTheFetchBefore) {
+TEST(RegisterWatchLine, TheCycleCountIsTheSimulatorsWithTheCyclesOfTheLastStepOrRun) {
     TDebugRegister entry = RegisterEntry({ItemCycle}, TWatchFormat::Decimal);
     TTargetData data = Registers({}, {});
     entry.Draw(data);
     EXPECT_EQ(entry.Text, "Cycle=Unavail");
     data.BoardMode = false;
     data.CycleCount = 0x1'0000'0005; // the low 32 bits show
-    data.PreviousCycleCount = 0x1'0000'0002;
+    data.StartCycleCount = 0x1'0000'0002;
     const TWatchLine line = entry.Draw(data);
     EXPECT_EQ(entry.Text, "Cycle=5 (+3)");
     EXPECT_EQ(line.back().Colour, WatchChangedColour);

@@ -301,6 +301,31 @@ TEST_F(DebugCommandsTest, WatchesFollowTheProgramAsItSteps) {
     EXPECT_EQ(Host.Clipboard, "A=$03 PC=$E007\nMem[$0040]=3\n");
 }
 
+// The cycle count, and in brackets the cycles of the last step: a fetch of its own (a new watch)
+// changes neither.
+TEST_F(DebugCommandsTest, TheCycleWatchTimesEachStep) {
+    ChooseSimulator();
+    Host.Answers.push_back(TAnswer::Yes);
+    Run("Run.Step"); // LDAA #1: 2 cycles
+    Run("Run.Step"); // LDAB #2: 2 cycles
+    Host.AddWatchDialog = [](TAddWatchForm& form) {
+        form.Registers = {};
+        form.Registers[ItemCycle] = true;
+        return true;
+    };
+    Run("Debug.AddWatch");
+    TCommForm& comm = Model->Board();
+    comm.DrawEntry(0);
+    EXPECT_EQ(comm.Entries()[0]->Text, "Cycle=4 (+2)");
+    Run("Run.Step"); // ABA: 2 cycles
+    Run("Run.Step"); // STAA $40 (direct): 3 cycles
+    comm.DrawEntry(0);
+    EXPECT_EQ(comm.Entries()[0]->Text, "Cycle=9 (+3)");
+    Run("Run.Reset");
+    comm.DrawEntry(0);
+    EXPECT_EQ(comm.Entries()[0]->Text, "Cycle=0") << "nothing ran since the reset";
+}
+
 TEST_F(DebugCommandsTest, ADataWatchFollowsItsLabelAcrossAssemblies) {
     ChooseSimulator();
     Editor.MoveCaret(6, 0);
