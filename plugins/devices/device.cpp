@@ -71,10 +71,16 @@ void Device::MemoryWritten(uint16_t address, uint8_t value) {
         OnMemoryWritten(address, value);
 }
 
+void Device::SimulationAdvanced() {
+    if (IsAttached())
+        OnSimulationAdvanced();
+}
+
 void Device::Running(bool running) {
     if (!IsAttached())
         return;
     CurrentState = running ? DeviceState::Running : DeviceState::Stopped;
+    OnRunning(running);
     RefreshView();
 }
 

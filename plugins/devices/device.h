@@ -18,9 +18,9 @@ enum class DeviceState : uint8_t { Detached, Stopped, Running };
 // the address of the register block it talks to, its window, and when that window is redrawn.
 // A device type adds what it does on the bus through the On... hooks and its own options.
 //
-// Threads: the host calls the slots from its user-interface thread, except MemoryWritten,
-// which comes from the thread running the simulator (the run thread during a run) while the
-// simulator is busy: it must not wait for the user-interface thread.
+// Threads: the host calls the slots from its user-interface thread, except MemoryWritten and
+// SimulationAdvanced, which come from the thread running the simulator (the run thread during
+// a run) while the simulator is busy: they must not wait for the user-interface thread.
 class Device {
 public:
     static constexpr uint16_t DefaultRegisterBlock = 0x1000; // where a reset puts it
@@ -39,11 +39,12 @@ public:
     // The window is made at the first Show; without a factory the device works unseen.
     void SetViewFactory(ViewFactory factory) { MakeView = std::move(factory); }
 
-    // The HardwareDevice slots 5 to 14 but 8 and 9: none of these devices sits on the bus, and
-    // their windows redraw on their own clock rather than once a run slice.
+    // The HardwareDevice slots 5 to 14 but 8: none of these devices sits on the bus, and their
+    // windows redraw on their own clock rather than once a run slice.
     void Show();
     void Hide();
     void MemoryWritten(uint16_t address, uint8_t value);
+    void SimulationAdvanced();
     void Running(bool running);
     void Reset();
     void Attached();
@@ -63,7 +64,9 @@ protected:
 
     virtual void OnAttached() {}
     virtual void OnReset() {}
+    virtual void OnRunning(bool) {}
     virtual void OnMemoryWritten(uint16_t address, uint8_t value) = 0;
+    virtual void OnSimulationAdvanced() {}
     virtual void LoadOptions() {}
     virtual void SaveOptions() const {}
 

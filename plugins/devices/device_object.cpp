@@ -47,7 +47,9 @@ int32_t MemoryRead(HardwareDevice*, uint32_t, uint32_t) {
     return CORVID_READ_UNCHANGED; // these devices sit on port pins, not on the bus
 }
 
-void SimulationAdvanced(HardwareDevice*, int64_t) {}
+void SimulationAdvanced(HardwareDevice* self, int64_t) {
+    Guarded([&] { Of(self).SimulationAdvanced(); });
+}
 
 void Running(HardwareDevice* self, uint32_t running) {
     Guarded([&] { Of(self).Running(running != 0); });

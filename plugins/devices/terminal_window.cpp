@@ -1,22 +1,62 @@
 #include "devices/terminal_window.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <filesystem>
+#include <optional>
+
 namespace corvid {
 
+namespace {
+
+const QKeyCombination PasteKey(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V);
+
+// The text as Latin-1 bytes; none when a character does not fit in a byte.
+std::optional<std::string> Latin1Bytes(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(text.size()));
+    for (const QChar character : text) {
+        if (character.unicode() > 0xFF)
+            return std::nullopt;
+        bytes += static_cast<char>(character.unicode());
+    }
+    return bytes;
+}
+
+} // namespace
+
 TerminalOutput::TerminalOutput(SciTerminal& terminal, QWidget* parent)
-    : QPlainTextEdit(parent), Terminal(terminal) {
+    : QPlainTextEdit(parent), Terminal(terminal), Menu(new QMenu(this)) {
     setObjectName(QStringLiteral("output"));
     setReadOnly(true);
     setFocusPolicy(Qt::StrongFocus);
     setTabChangesFocus(false);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setMinimumSize(480, 240);
+    // The paste key is shown, not bound: keyPressEvent sees it before any shortcut could.
+    Menu->setObjectName(QStringLiteral("menu"));
+    QAction* copy = Menu->addAction(QStringLiteral("&Copy"), this, &QPlainTextEdit::copy);
+    Paste = Menu->addAction(QStringLiteral("&Paste\t") +
+                            QKeySequence(PasteKey).toString(QKeySequence::NativeText));
+    Paste->setObjectName(QStringLiteral("paste"));
+    Menu->addAction(QStringLiteral("Select &All"), this, &QPlainTextEdit::selectAll);
+    Menu->addSeparator();
+    SendFile = Menu->addAction(QStringLiteral("Send &File..."));
+    SendFile->setObjectName(QStringLiteral("sendFile"));
+    connect(this, &QPlainTextEdit::copyAvailable, copy, &QAction::setEnabled);
+    copy->setEnabled(false);
 }
 
 std::string TerminalOutput::KeyBytes(const QKeyEvent& event) {
@@ -35,16 +75,14 @@ std::string TerminalOutput::KeyBytes(const QKeyEvent& event) {
     default:
         break;
     }
-    std::string bytes;
-    for (const QChar character : event.text()) {
-        if (character.unicode() > 0xFF)
-            return {};
-        bytes += static_cast<char>(character.unicode());
-    }
-    return bytes;
+    return Latin1Bytes(event.text()).value_or(std::string());
 }
 
 void TerminalOutput::keyPressEvent(QKeyEvent* event) {
+    if (event->keyCombination() == PasteKey) {
+        Paste->trigger();
+        return;
+    }
     const std::string bytes = KeyBytes(*event);
     if (bytes.empty()) {
         QPlainTextEdit::keyPressEvent(event);
@@ -53,21 +91,53 @@ void TerminalOutput::keyPressEvent(QKeyEvent* event) {
     Terminal.Type(bytes);
 }
 
+void TerminalOutput::contextMenuEvent(QContextMenuEvent* event) {
+    Menu->popup(event->globalPos());
+}
+
 TerminalWindow::TerminalWindow(SciTerminal& terminal)
     : DeviceWindow(terminal), Terminal(terminal), Output(new TerminalOutput(terminal, Content())),
-      Echo(new QCheckBox(QStringLiteral("Local echo"), Content())) {
+      Echo(new QCheckBox(QStringLiteral("Local echo"), Content())), Notice(new QLabel(Content())) {
     Echo->setObjectName(QStringLiteral("localEcho"));
+    Notice->setObjectName(QStringLiteral("notice"));
     auto* clear = new QPushButton(QStringLiteral("Clear"), Content());
     clear->setObjectName(QStringLiteral("clear"));
     auto* layout = new QGridLayout(Content());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Output, 0, 0, 1, 3);
     layout->addWidget(Echo, 1, 0);
+    layout->addWidget(Notice, 1, 1);
     layout->addWidget(clear, 1, 2);
     layout->setColumnStretch(1, 1);
     connect(Echo, &QCheckBox::clicked, this, [this](bool on) { Terminal.SetLocalEcho(on); });
     connect(clear, &QPushButton::clicked, this, [this] { Terminal.Clear(); });
+    connect(Output->PasteAction(), &QAction::triggered, this, [this] { PasteClipboard(); });
+    connect(Output->SendFileAction(), &QAction::triggered, this, [this] { ChooseFileToSend(); });
     Output->setFocus();
+}
+
+void TerminalWindow::PasteClipboard() {
+    const std::optional<std::string> text = Latin1Bytes(QGuiApplication::clipboard()->text());
+    Tell(text ? Terminal.SendText(*text)
+              : "The clipboard holds characters that do not fit in a byte: nothing was sent");
+}
+
+void TerminalWindow::ChooseFileToSend() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Send File"));
+    dialog->setObjectName(QStringLiteral("sendFileDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({QStringLiteral("S19 files (*.s19 *.S19)"),
+                            QStringLiteral("Text files (*.txt *.asm)"),
+                            QStringLiteral("All files (*)")});
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
+        Tell(Terminal.SendFile(std::filesystem::path(file.toStdString())));
+    });
+    dialog->open();
+}
+
+void TerminalWindow::Tell(const std::string& problem) {
+    Notice->setText(QString::fromStdString(problem));
 }
 
 // The whole text is set again when it changed, at most once a run slice; the view follows the

@@ -113,10 +113,9 @@ bool SerialInterface::InterruptAsserted() const {
 }
 
 bool SerialInterface::Receive(uint8_t value, uint64_t now) {
-    if (QueueCount == QueueCapacity)
+    if (Queue.size() == QueueCapacity)
         return false;
-    Queue[(QueueHead + QueueCount) % QueueCapacity] = value;
-    ++QueueCount;
+    Queue.push_back(value);
     if (!LineBusy)
         StartReception(now);
     Reschedule();
@@ -155,9 +154,8 @@ void SerialInterface::FinishTransmission(uint64_t now) {
 
 void SerialInterface::StartReception(uint64_t now) {
     LineBusy = true;
-    ArrivingByte = Queue[QueueHead];
-    QueueHead = (QueueHead + 1) % QueueCapacity;
-    --QueueCount;
+    ArrivingByte = Queue.front();
+    Queue.pop_front();
     ReceiveEnd = now + FrameCycles();
     IdleAt = Never;
 }
@@ -173,7 +171,7 @@ void SerialInterface::FinishReception(uint64_t now) {
             Scsr |= RDRF;
         }
     }
-    if (QueueCount > 0)
+    if (!Queue.empty())
         StartReception(now);
     else
         IdleAt = now + FrameCycles();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace corvid {
@@ -11,11 +11,13 @@ namespace corvid {
 // clearing sequences of the hardware (read SCSR with the flag set, then access SCDR). The far
 // end of the line is the host: bytes it sends queue and arrive one frame time apart whether or
 // not the program is ready for them; bytes the program transmits are collected when their
-// frame has left the shift register.
+// frame has left the shift register. The queue holds a whole pasted text or sent file (an S19
+// file of all the memory is about 200 KB), so that the far end need not know how far the line
+// has got; it is bounded so that a flood from the host cannot take all memory.
 class SerialInterface {
 public:
     static constexpr uint64_t Never = ~uint64_t{0};
-    static constexpr size_t QueueCapacity = 4096;
+    static constexpr size_t QueueCapacity = size_t{1} << 20;
 
     void Reset();
 
@@ -51,9 +53,8 @@ private:
     bool SendingByte = false; // false while the shift register sends the idle preamble
     uint8_t ShiftingByte = 0;
     uint64_t TransmitEnd = Never;
-    std::array<uint8_t, QueueCapacity> Queue{};
-    size_t QueueHead = 0, QueueCount = 0;
-    bool LineBusy = false; // a frame from the far end is arriving
+    std::deque<uint8_t> Queue; // from the far end, not yet on the line
+    bool LineBusy = false;     // a frame from the far end is arriving
     uint8_t ArrivingByte = 0;
     uint64_t ReceiveEnd = Never;
     uint64_t IdleAt = Never;

@@ -2,9 +2,7 @@
 // real simulator plug-in, attached to it through the plug-in interface, running small 68HC11
 // programs, and watched and worked through their windows.
 
-#include "device_test_host.h"
-
-#include "../support/plugin_test_host.h"
+#include "device_plugin_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,9 +26,15 @@
 namespace corvid {
 namespace {
 
+using testing::DevicePluginTest;
 using testing::Eventually;
+using testing::Find;
+using testing::LitLamps;
+using testing::PressKey;
+using testing::ScreenText;
+using testing::StatusText;
 using testing::TestHardwareHost;
-using testing::TestSimulatorHost;
+using testing::Type;
 
 constexpr uint16_t Code = 0xE000;
 constexpr uint16_t PORTB = 0x1004, PORTC = 0x1003, PORTE = 0x100A, Result = 0x0080;
@@ -85,29 +89,6 @@ const char* const LedKey = "Hardware\\Devices\\Port LEDs\\";
 const char* const SwitchKey = "Hardware\\Devices\\Port Switches\\";
 const char* const TerminalKey = "Hardware\\Devices\\SCI Terminal\\";
 
-void* Load(const char* path) {
-    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    EXPECT_NE(nullptr, library) << dlerror();
-    return library;
-}
-
-template <class Child>
-Child* Find(QWidget* window, const char* name) {
-    Child* child = window ? window->findChild<Child*>(QString::fromLatin1(name)) : nullptr;
-    EXPECT_NE(nullptr, child) << name;
-    return child;
-}
-
-uint8_t LitLamps(QWidget* window) {
-    uint8_t lit = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-        QWidget* lamp = Find<QWidget>(window, ("bit" + std::to_string(bit)).c_str());
-        if (lamp && lamp->property("lit").toBool())
-            lit |= static_cast<uint8_t>(1 << bit);
-    }
-    return lit;
-}
-
 // The names under the LEDs or on the switches, bit 0 first.
 std::string PinNames(QWidget* window, const char* prefix) {
     std::string names;
@@ -140,78 +121,6 @@ uint8_t CheckedSwitches(QWidget* window) {
             on |= static_cast<uint8_t>(1 << bit);
     return on;
 }
-
-void PressKey(QWidget* window, int key, const QString& text,
-              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(Find<QWidget>(window, "output"), &press);
-}
-
-void Type(QWidget* window, const std::string& text) {
-    for (char character : text)
-        PressKey(window, 0, QString(QChar::fromLatin1(character)));
-}
-
-std::string ScreenText(QWidget* window) {
-    return Find<QPlainTextEdit>(window, "output")->toPlainText().toStdString();
-}
-
-std::string StatusText(QWidget* window) {
-    return Find<QLabel>(window, "status")->text().toStdString();
-}
-
-class DevicePluginTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        Simulators = Load(CORVID_HC11SIM_PLUGIN);
-        Leds = Load(CORVID_PORT_LEDS_PLUGIN);
-        Switches = Load(CORVID_PORT_SWITCHES_PLUGIN);
-        Terminals = Load(CORVID_SCI_TERMINAL_PLUGIN);
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(Simulators && Leds && Switches && Terminals);
-        const auto entry = reinterpret_cast<RegisterHC11SimulatorFunction>(
-            dlsym(Simulators, CORVID_REGISTER_SIMULATOR_EXPORT));
-        ASSERT_NE(nullptr, entry);
-        entry(&SimulatorHost.Interface);
-        ASSERT_EQ(1u, SimulatorHost.Registered.size());
-        Sim = SimulatorHost.Registered[0];
-        Host = std::make_unique<TestHardwareHost>(Sim);
-    }
-
-    void TearDown() override {
-        Host.reset();
-        if (Sim)
-            Sim->Methods->Release(Sim);
-    }
-
-    // A device from the library, attached, with its window.
-    HardwareDevice* Attach(void* library) {
-        HardwareDevice* device = Host->Register(library);
-        EXPECT_NE(nullptr, device);
-        if (!device)
-            return nullptr;
-        Host->Attach(device);
-        EXPECT_NE(nullptr, Host->WindowOf(device));
-        return device;
-    }
-
-    uint8_t Memory(uint16_t address) const { return Sim->Methods->ReadByte(Sim, address); }
-
-    static void* Simulators;
-    static void* Leds;
-    static void* Switches;
-    static void* Terminals;
-    TestSimulatorHost SimulatorHost;
-    IHC11Simulator* Sim = nullptr;
-    std::unique_ptr<TestHardwareHost> Host;
-};
-
-void* DevicePluginTest::Simulators = nullptr;
-void* DevicePluginTest::Leds = nullptr;
-void* DevicePluginTest::Switches = nullptr;
-void* DevicePluginTest::Terminals = nullptr;
 
 TEST_F(DevicePluginTest, EachLibraryRegistersOneDeviceThroughTheHardwareEntryOnly) {
     const struct {

@@ -212,11 +212,15 @@ QWidget* TestHardwareHost::WindowOf(HardwareDevice* device) const {
 }
 
 void TestHardwareHost::Load(uint16_t address, const std::vector<uint8_t>& code) {
-    const auto file = (Directory / "program.s19").string();
+    const auto file = Directory / "program.s19";
     std::ofstream(file, std::ios::binary) << S19Record(address, code) << "S9030000FC\r\n";
-    Sim->Methods->SetEntryAddress(Sim, address);
+    LoadFile(file, address);
+}
+
+void TestHardwareHost::LoadFile(const std::filesystem::path& s19File, uint32_t entryAddress) {
+    Sim->Methods->SetEntryAddress(Sim, entryAddress);
     Sim->Methods->Reset(Sim);
-    Sim->Methods->LoadS19(Sim, file.c_str());
+    Sim->Methods->LoadS19(Sim, s19File.c_str());
     ASSERT_EQ(CORVID_SIM_ERROR_NONE, Sim->Methods->GetErrorStatus(Sim))
         << Sim->Methods->GetErrorText(Sim);
     for (HardwareDevice* device : Attached)

@@ -36,8 +36,11 @@ public:
     void Show(HardwareDevice* device);
     QWidget* WindowOf(HardwareDevice* device) const;
 
-    // As the debugger does: entry address, reset, S19 file, then the devices' reset.
+    // As the debugger does: entry address, reset, S19 file, then the devices' reset. Without
+    // an entry address the program starts where its reset vector points.
     void Load(uint16_t address, const std::vector<uint8_t>& code);
+    void LoadFile(const std::filesystem::path& s19File, uint32_t entryAddress = NoEntryAddress);
+    static constexpr uint32_t NoEntryAddress = ~uint32_t{0};
     void Reset();
     // One instruction, or one run slice, with the devices told that the simulator runs.
     void Step();

@@ -3,18 +3,14 @@
 // to the SWI that returns to the monitor. Each leaves its results in memory, where they are
 // compared with the same computation done here.
 
-#include "platform/child_process.h"
 #include "simulator/machine_fixture.h"
 #include "simulator/register_map.h"
+#include "support/assembled_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,57 +18,18 @@
 namespace corvid {
 namespace {
 
-namespace fs = std::filesystem;
-
 // What corvid-asm made of a program.
 struct AssembledProgram {
     S19Image Image;
     std::map<std::string, uint16_t> Labels;
 };
 
-// The label lines of a listing ("NAME   Addr:C000"); EQU names show "Value:" and are left out.
-std::map<std::string, uint16_t> ListedLabels(const fs::path& listing) {
-    std::map<std::string, uint16_t> labels;
-    std::ifstream in(listing);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string name, address, more;
-        if (fields >> name >> address && !(fields >> more) && address.starts_with("Addr:"))
-            labels[name] = static_cast<uint16_t>(std::stoi(address.substr(5), nullptr, 16));
-    }
-    return labels;
-}
-
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        char name[] = "/tmp/corvid-programs-XXXXXX";
-        if (!mkdtemp(name))
-            throw std::runtime_error("no scratch directory");
-        Path = name;
-    }
-    ~ScratchDirectory() { fs::remove_all(Path); }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    fs::path Path;
-};
-
-// Assembles a program beside this test; corvid-asm's messages, if any, go to the test's output.
+// Assembles a program beside this test.
 AssembledProgram Assemble(const std::string& name) {
-    const ScratchDirectory scratch;
-    TChildProcess assembler;
-    const std::string source = CORVID_TEST_DATA_DIR "/" + name;
-    if (!assembler.Start(CORVID_ASM_PROGRAM,
-                         {"-o", "program.s19", "--listing", "program.lst", source},
-                         scratch.Path.string()))
-        throw std::runtime_error("corvid-asm does not start: " + assembler.Error);
-    const int exitCode = assembler.Wait();
-    if (exitCode != 0)
-        throw std::runtime_error("corvid-asm failed with " + std::to_string(exitCode) + " on " +
-                                 name);
-    AssembledProgram program{ReadS19File((scratch.Path / "program.s19").string()),
-                             ListedLabels(scratch.Path / "program.lst")};
+    const testing::ScratchDirectory scratch;
+    const testing::AssembledFiles files =
+        testing::AssembleWithCorvidAsm(CORVID_TEST_DATA_DIR "/" + name, scratch.Path);
+    AssembledProgram program{ReadS19File(files.S19.string()), files.Labels};
     if (!program.Image.Errors.empty())
         throw std::runtime_error(program.Image.Errors.front().Message());
     return program;

@@ -108,7 +108,7 @@ TEST_F(Sci, BytesArrivingWhileTheReceiverIsOffAreLost) {
 TEST_F(Sci, ReceiveQueueIsBoundedAndRefusesWhenFull) {
     StartReceiver();
     size_t taken = 0;
-    while (taken < 10000 && Machine->ReceiveSerial('a'))
+    while (taken <= SerialInterface::QueueCapacity + 1 && Machine->ReceiveSerial('a'))
         ++taken;
     // One byte is on the line already; the queue holds the rest.
     EXPECT_EQ(SerialInterface::QueueCapacity + 1, taken);
