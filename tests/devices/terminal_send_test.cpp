@@ -154,8 +154,18 @@ void PrintTo(const SentText& sent, std::ostream* out) {
 
 class TerminalSendCase : public TerminalSendTest, public ::testing::WithParamInterface<SentText> {};
 
+// Qt's file dialog reads directories on a thread inside Qt, which the thread sanitizer cannot
+// see into and reports as racing; the cases through the dialog run in the other build trees.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool FileDialogUsable = false;
+#else
+constexpr bool FileDialogUsable = true;
+#endif
+
 // The SCI's receiver paces the bytes: the last one is in after one frame per byte.
 TEST_P(TerminalSendCase, ArrivesIntactAtTheBaudRate) {
+    if (GetParam().How == Way::SendFile && !FileDialogUsable)
+        GTEST_SKIP() << "through Qt's file dialog";
     const std::string expected = WithReturns(GetParam().Text);
     Expect(expected.size());
     const int64_t start = Sim->Methods->GetCycleCount(Sim);
@@ -219,6 +229,7 @@ TEST_F(TerminalSendTest, WhatCannotBeSentIsRefusedWithTheReason) {
         const char* Name;
         std::function<void()> Send;
         std::string Notice;
+        bool ThroughDialog = false;
     } cases[] = {
         {"wide characters",
          [&] {
@@ -227,8 +238,8 @@ TEST_F(TerminalSendTest, WhatCannotBeSentIsRefusedWithTheReason) {
          },
          "The clipboard holds characters that do not fit in a byte: nothing was sent"},
         {"too large", [&] { SendFile(tooLarge); },
-         tooLarge.string() + " is too large to send: 262145 bytes (at most 262144)"},
-        {"pipe", [&] { SendFile(pipe); }, "Cannot read " + pipe.string() + ": not a file"},
+         tooLarge.string() + " is too large to send: 262145 bytes (at most 262144)", true},
+        {"pipe", [&] { SendFile(pipe); }, "Cannot read " + pipe.string() + ": not a file", true},
         {"detached",
          [&] {
              Host->Detach(Terminal);
@@ -238,6 +249,8 @@ TEST_F(TerminalSendTest, WhatCannotBeSentIsRefusedWithTheReason) {
     };
     Expect(1);
     for (const auto& c : cases) {
+        if (c.ThroughDialog && !FileDialogUsable)
+            continue;
         SCOPED_TRACE(c.Name);
         c.Send();
         EXPECT_EQ(c.Notice, Notice());
