@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -256,32 +258,48 @@ TEST_F(CommPortDriverTest, ASecondUserOfThePortCannotConnect) {
     EXPECT_TRUE(second->Connect()) << second->LastError();
 }
 
+// The peer closing a pseudo-terminal makes reads and writes fail with EIO; a line hung up
+// (carrier lost, USB adapter pulled out) reads 0 bytes instead.
 TEST_F(CommPortDriverTest, AHangUpClosesThePortOnceWithOneReport) {
+    enum Cut { PeerCloses, LineHungUp };
     enum Noticed { ByPoll, BySend };
-    for (Noticed noticed : {ByPoll, BySend}) {
-        SCOPED_TRACE(noticed == ByPoll ? "poll" : "send");
+    struct Case {
+        const char* Name;
+        Cut How;
+        Noticed By;
+    };
+    const Case cases[] = {{"peer closes, poll", PeerCloses, ByPoll},
+                          {"peer closes, send", PeerCloses, BySend},
+                          {"line hung up, poll", LineHungUp, ByPoll},
+                          {"line hung up, send", LineHungUp, BySend}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         PseudoTerminal terminal;
         ASSERT_TRUE(terminal.Ready());
         LostReasons.clear();
-        auto driver = std::make_unique<TCommPortDriver>(
-            [path = terminal.SlavePath](TComPortNumber) { return path; });
-        driver->OnPortLost = [this](TCommPortDriver& sender, const std::string& reason) {
+        TCommPortDriver driver([&](TComPortNumber) { return terminal.SlavePath; });
+        driver.OnPortLost = [this](TCommPortDriver& sender, const std::string& reason) {
             EXPECT_FALSE(sender.Connected());
             LostReasons.push_back(reason);
         };
-        ASSERT_TRUE(driver->Connect());
-        terminal.CloseMaster();
-        for (int i = 0; i < 5; ++i) {
-            if (noticed == ByPoll)
-                driver->Poll();
-            else
-                EXPECT_LE(driver->SendString("R\r"), 0);
+        ASSERT_TRUE(driver.Connect());
+        if (c.How == PeerCloses) {
+            terminal.CloseMaster();
+        } else if (ioctl(terminal.Slave, TIOCVHANGUP) != 0) {
+            std::cout << "[ SKIPPED  ] " << c.Name << ": hanging up a line takes CAP_SYS_ADMIN\n";
+            continue;
         }
-        EXPECT_FALSE(driver->Connected());
+        for (int i = 0; i < 5; ++i) {
+            if (c.By == ByPoll)
+                driver.Poll();
+            else
+                EXPECT_FALSE(driver.SendString("R\r"));
+        }
+        EXPECT_FALSE(driver.Connected());
         ASSERT_EQ(LostReasons.size(), 1u);
         EXPECT_EQ(LostReasons[0].rfind("COM2 (" + terminal.SlavePath + ") is gone: ", 0), 0u)
             << LostReasons[0];
-        EXPECT_EQ(driver->SendData("R", 1), 0);
+        EXPECT_EQ(driver.SendData("R", 1), 0);
     }
 }
 
