@@ -6,7 +6,8 @@
 namespace corvid {
 
 // The settings that plug-ins read and write through the host, under keys they name themselves,
-// in the same store as the IDE's own settings. A read of a missing key adds it with its default.
+// in the same store as the IDE's own settings (where the serial ports' devices are kept too).
+// A read of a missing key adds it with its default.
 class TPluginSettings {
 public:
     virtual ~TPluginSettings() = default;

@@ -87,6 +87,7 @@ TMainWindow::~TMainWindow() {
     delete CommPane;
     delete DebugPane;
     delete ConnectTimer;
+    delete PortTimer;
     delete EditorWidget;
     EditorWidget = nullptr;
     Model.reset();

@@ -82,6 +82,7 @@ private:
     TCommPane* CommPane = nullptr;
     TDebugPane* DebugPane = nullptr;
     QTimer* ConnectTimer = nullptr;          // the board session's watchdog
+    QTimer* PortTimer = nullptr;             // reads the board\'s serial port
     TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept
     TRunWindow* RunWindow = nullptr;         // created on first use and kept
     QTimer AutoAssembleTimer;

@@ -11,6 +11,7 @@
 #include "ui/fixed_font.h"
 #include "ui/options_dialog.h"
 #include "ui/output_panes.h"
+#include "ui/port_menu.h"
 #include "ui/printing.h"
 #include "ui/qt_conversions.h"
 #include "ui/target_menus.h"
@@ -34,6 +35,7 @@ void TMainWindow::BuildMenus() {
                               this);
     new TTargetMenus(Model->Target(), Model->Commands(), Menus->ItemPlace("Run.Simulators"),
                      Menus->ItemPlace("Run.Devices"), this);
+    new TPortMenu(Model->Port(), Model->Commands(), *this, Menus->ItemPlace("Run.Ports"), this);
 }
 
 void TMainWindow::BindWindowCommands() {

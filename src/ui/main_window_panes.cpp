@@ -35,6 +35,9 @@ void TMainWindow::BuildPaneContents() {
     ConnectTimer = new QTimer(this);
     connect(ConnectTimer, &QTimer::timeout, this, [this] { Model->Board().ConnectTimerTick(); });
     ConnectTimer->start(1000);
+    PortTimer = new QTimer(this);
+    connect(PortTimer, &QTimer::timeout, this, [this] { Model->Port().Poll(); });
+    PortTimer->start(TBoardPort::PollInterval);
     EditorWidget->ToolTipAt = [this](int line, int column) { return QuickHelpAt(line, column); };
 }
 

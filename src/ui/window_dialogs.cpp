@@ -19,6 +19,14 @@ TWindowDialogs::~TWindowDialogs() {
     delete AddWatchDialog;
 }
 
+std::optional<std::string> TWindowDialogs::AskSendFileName() {
+    const QString name =
+        QFileDialog::getOpenFileName(&Parent, "Send File", QString(), "All Files (*)");
+    if (name.isEmpty())
+        return std::nullopt;
+    return ToFileName(name);
+}
+
 bool TWindowDialogs::AskAddWatch(TAddWatchForm& form) {
     if (!AddWatchDialog)
         AddWatchDialog = new TAddWatchDialog(&Parent);

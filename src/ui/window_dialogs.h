@@ -33,6 +33,7 @@ public:
     void ShowFileInformation(TFileInformation& information) override;
     void ShowError(const std::string& caption, const std::string& text) override;
     void ShowWarning(const std::string& caption, const std::string& text) override;
+    std::optional<std::string> AskSendFileName() override;
     bool AskAddWatch(TAddWatchForm& form) override;
     bool ShowModify(IHC11Simulator& simulator,
                     const std::vector<const TAsmLabel*>& dataLabels) override;

@@ -306,6 +306,25 @@ void TDebugCommands::ResendBreakpoints() {
     Comm.Pause(250);
 }
 
+void TDebugCommands::SendFile() {
+    if (!Comm.Connected())
+        return Host.Status.ShowStatus("No Board Connection: Connect Under Run > HC11 > Buffalo");
+    const std::optional<std::string> name = Host.Dialogs.AskSendFileName();
+    if (!name)
+        return;
+    std::vector<std::string> lines;
+    {
+        TBufFileStream file(*name, 4096, FileMode::OpenRead);
+        std::string line;
+        while (file.ReadLine(line) > 0)
+            lines.push_back(line);
+    }
+    AssembledBuffer = NoBuffer;
+    Host.Status.ShowStatus("Sending \"" + *name + "\"");
+    Comm.SendLines(lines);
+    Host.Status.ShowStatus("Sent \"" + *name + "\"");
+}
+
 int32_t TDebugCommands::AddressOfCaretLine() const {
     const int line = Buffers.EditorControl().CaretLine();
     int32_t address = -1;

@@ -52,6 +52,9 @@ public:
     void MarkExecutionLine(int32_t address);
     // The breakpoints of the code marks go to the target again.
     void ResendBreakpoints();
+    // "Load File...": a file chosen in the "Send File" dialog goes to the board line by line;
+    // the program there is then no longer the one assembled.
+    void SendFile();
 
 private:
     TBufferList& Buffers;

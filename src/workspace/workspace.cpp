@@ -44,6 +44,8 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
       MessageList(BufferList, host, MessageMark),
       AsmForm(BufferList, MessageList, host, MessageMark),
       ExternalBuild(BufferList, MessageList, host), Comm(Plugins, AsmForm.Assembler),
+      BoardPort(Keys, Comm),
+      PortLost(BoardPort.Lost.Subscribe([this] { Host.Status.ShowStatus(BoardPort.Report); })),
       WatchLabels(AsmForm.Assembled.Subscribe([this] {
           Comm.ResolveWatchLabels();
           AddWatchForm.SetDataLabels(Comm.DataLabelNames());
@@ -302,6 +304,35 @@ void TWorkspace::BindTargetCommands() {
                      },
                  .Checked = [&debug] { return debug.UpdateWatchListWhileRunning; }});
     BindWatchCommands();
+    BindBoardCommands();
+}
+
+// The Buffalo menu: the serial connection to the evaluation board.
+void TWorkspace::BindBoardCommands() {
+    TBoardPort& port = BoardPort;
+    const auto connect = [this, &port](TComPortNumber number) {
+        port.Connect(number);
+        Host.Status.ShowStatus(port.Report);
+    };
+    Router.Bind("Run.Comm1", [connect] { connect(pnCOM1); });
+    Router.Bind("Run.Comm2", [connect] { connect(pnCOM2); });
+    Router.Bind("Run.Disconnect", [this, &port] {
+        if (!port.Connected())
+            return Host.Status.ShowStatus("Not Connected");
+        port.Disconnect();
+        Host.Status.ShowStatus(port.Report);
+    });
+    const auto speed = [&port](TComPortBaudRate rate) {
+        return TCommandBinding{.Run =
+                                   [&port, rate] {
+                                       port.SetSpeed(rate);
+                                       return true;
+                                   },
+                               .Checked = [&port, rate] { return port.Speed() == rate; }};
+    };
+    Router.Bind("Run.Speed300", speed(br300));
+    Router.Bind("Run.Speed9600", speed(br9600));
+    Router.Bind("Run.LoadFile", [this] { Debugger.SendFile(); });
 }
 
 // The "Debug" pane's menu.

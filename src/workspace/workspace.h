@@ -5,6 +5,7 @@
 #include "editor/language_info.h"
 #include "foundation/object_list.h"
 #include "target/add_watch_form.h"
+#include "target/board_port.h"
 #include "target/comm_form.h"
 #include "target/simulator_host.h"
 #include "workspace/asm_form.h"
@@ -54,6 +55,8 @@ public:
     TDebugCommands& Debug() { return Debugger; }
     // The session with the target: the board's line, and the watches of the "Debug" pane.
     TCommForm& Board() { return Comm; }
+    // The board's serial port, which the window polls while it is open.
+    TBoardPort& Port() { return BoardPort; }
     TCommandRouter& Commands() { return Router; }
     // The debugging target: the plug-ins' simulators and devices, and the board.
     TSimulatorHost& Target() { return Plugins; }
@@ -102,6 +105,8 @@ private:
     TAsmForm AsmForm;
     TExternalBuild ExternalBuild;
     TCommForm Comm;
+    TBoardPort BoardPort;
+    TSubscription PortLost;
     TAddWatchForm AddWatchForm;
     TSubscription WatchLabels;
     TDebugCommands Debugger;
@@ -117,6 +122,7 @@ private:
     void BindRunCommands();
     void BindTargetCommands();
     void BindWatchCommands();
+    void BindBoardCommands();
 };
 
 } // namespace corvid

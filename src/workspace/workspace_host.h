@@ -58,6 +58,8 @@ public:
     virtual void ShowError(const std::string& caption, const std::string& text) = 0;
     // Something the user should know, in a warning box (the simulator's errors).
     virtual void ShowWarning(const std::string& caption, const std::string& text) = 0;
+    // The file to send to the board, from the "Send File" dialog; none when cancelled.
+    virtual std::optional<std::string> AskSendFileName() = 0;
     // Runs the modal "Add Watch" dialog over the form; true when closed with OK.
     virtual bool AskAddWatch(TAddWatchForm& form) = 0;
     // Runs the modal "Modify" dialog on the simulator's registers and memory and the values

@@ -1,6 +1,7 @@
 #include "platform/comm_port_driver.h"
 
 #include "platform/serial_line.h"
+#include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -21,57 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A pseudo-terminal: the driver opens the slave's path, the test plays the board on the master.
-// The test also holds the slave open from the start, to read the line settings the driver
-// programs (the driver's exclusive mode keeps out later opens only).
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        Master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0)
-            return;
-        SlavePath = ptsname(Master);
-        Slave = open(SlavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    }
-    ~PseudoTerminal() {
-        CloseMaster();
-        if (Slave >= 0)
-            close(Slave);
-    }
-    bool Ready() const { return Master >= 0 && Slave >= 0; }
-    void CloseMaster() {
-        if (Master >= 0)
-            close(Master);
-        Master = -1;
-    }
-    void Write(std::string_view bytes) const {
-        ASSERT_EQ(write(Master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    // What the driver sent, waiting until count bytes have come (or a generous bound passed).
-    std::string Read(size_t count) const {
-        std::string bytes;
-        pollfd watch{Master, POLLIN, 0};
-        while (bytes.size() < count && poll(&watch, 1, 5000) == 1) {
-            char chunk[256];
-            const ssize_t got = read(Master, chunk, sizeof chunk);
-            if (got <= 0)
-                break;
-            bytes.append(chunk, static_cast<size_t>(got));
-        }
-        return bytes;
-    }
-    termios SlaveSettings() const {
-        termios settings{};
-        tcgetattr(Slave, &settings);
-        return settings;
-    }
+using testing::PseudoTerminal;
 
-    int Master = -1;
-    int Slave = -1;
-    std::string SlavePath;
-};
-
-class CommPortDriverTest : public testing::Test {
+class CommPortDriverTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(Terminal.Ready()); }
 
@@ -146,7 +99,7 @@ TEST_F(CommPortDriverTest, ConnectProgramsTheLineInRawMode) {
         {{br9600, db8BITS, sb1BITS, ptNONE, hhNONE, shXONXOFF}, 0, CRTSCTS, IXON | IXOFF, IXANY},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << "parity " << c.Line.Parity << " stop " << c.Line.StopBits << " hw "
                      << c.Line.HwHandshaking << " sw " << c.Line.SwHandshaking);
         auto driver = MakeDriver();

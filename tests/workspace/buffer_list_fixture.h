@@ -90,7 +90,7 @@ public:
 
     bool AllAnswersUsed() const {
         return Passwords.empty() && Answers.empty() && SaveAsNames.empty() && OpenNames.empty() &&
-               QuickOpenNames.empty() && PrintRanges.empty();
+               QuickOpenNames.empty() && PrintRanges.empty() && SendFileNames.empty();
     }
 
     void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
@@ -141,6 +141,10 @@ public:
     }
     void ShowWarning(const std::string& caption, const std::string& text) override {
         Warnings.push_back(caption + ": " + text);
+    }
+    std::deque<std::optional<std::string>> SendFileNames;
+    std::optional<std::string> AskSendFileName() override {
+        return Next(SendFileNames, "Send File name", std::optional<std::string>());
     }
     bool AskAddWatch(TAddWatchForm& form) override {
         EXPECT_TRUE(AddWatchDialog) << "unscripted Add Watch dialog";

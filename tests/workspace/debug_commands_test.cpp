@@ -3,6 +3,7 @@
 #include "buffer_list_fixture.h"
 #include "editor/bookmarks.h"
 #include "editor/text_editor.h"
+#include "support/pseudo_terminal.h"
 #include "support/recorded_link.h"
 #include "target/comm_form.h"
 #include "workspace/workspace.h"
@@ -388,6 +389,40 @@ TEST_F(DebugCommandsTest, TheWatchesFetchDuringARunOnlyWhenAskedTo) {
     fetches = 0;
     Run("Run.Run");
     EXPECT_GT(fetches, 2) << "at every refresh of the run";
+}
+
+// --- The Buffalo menu on a real pseudo-terminal -------------------------------------------
+
+TEST_F(DebugCommandsTest, TheBuffaloMenuConnectsSendsAFileAndDisconnects) {
+    PseudoTerminal board;
+    ASSERT_TRUE(board.Ready());
+    Model->Store().SetString("Configuration\\Serial\\COM1", board.SlavePath);
+    EXPECT_TRUE(Run("Run.LoadFile"));
+    EXPECT_EQ(Host.LastStatus(), "No Board Connection: Connect Under Run > HC11 > Buffalo");
+
+    Run("Run.Comm1");
+    EXPECT_EQ(Host.LastStatus(), "Connected To COM1 (" + board.SlavePath + ")");
+    EXPECT_TRUE(Model->Commands().IsChecked("Run.Speed9600"));
+    Run("Run.Speed300");
+    EXPECT_TRUE(Model->Commands().IsChecked("Run.Speed300"));
+    EXPECT_EQ(cfgetospeed(&static_cast<const termios&>(board.SlaveSettings())), B300);
+
+    const fs::path file = Dir / "sent.txt";
+    std::ofstream(file, std::ios::binary) << "MM 0100\r\nS9030000FC\n";
+    Host.SendFileNames.push_back(file.string());
+    Run("Run.LoadFile");
+    EXPECT_EQ(board.Read(19), "MM 0100\rS9030000FC\r");
+    EXPECT_EQ(Host.LastStatuses(2), (std::vector<std::string>{"Sending \"" + file.string() + "\"",
+                                                              "Sent \"" + file.string() + "\""}));
+    // The program on the board is no longer the one assembled: the next step asks.
+    Host.Answers.push_back(TAnswer::Cancel);
+    Run("Run.Step");
+    EXPECT_EQ(Host.Questions.back().Text, "File Changed, Assemble and Load?");
+
+    Run("Run.Disconnect");
+    EXPECT_EQ(Host.LastStatus(), "Disconnected From COM1");
+    Run("Run.Disconnect");
+    EXPECT_EQ(Host.LastStatus(), "Not Connected");
 }
 
 } // namespace

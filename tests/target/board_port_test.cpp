@@ -1,0 +1,90 @@
+// The board's serial port on a real pseudo-terminal: the test plays the board on the master
+// side, the port opens the slave as the settings name it for COM1.
+
+#include "target/board_port.h"
+
+#include "assembler/hc11_assembler.h"
+#include "memory_settings.h"
+#include "support/pseudo_terminal.h"
+#include "target/comm_form.h"
+#include "target/simulator_host.h"
+
+#include <gtest/gtest.h>
+
+namespace corvid {
+namespace {
+
+using namespace std::literals;
+
+class BoardPortTest : public ::testing::Test {
+protected:
+    testing::PseudoTerminal Board;
+    testing::TMemorySettings Settings;
+    TSimulatorHost Target{Settings};
+    THC11Assembler Assembler;
+    TCommForm Comm{Target, Assembler};
+    TBoardPort Port{Settings, Comm};
+
+    void SetUp() override {
+        ASSERT_TRUE(Board.Ready());
+        Settings.SetString("Configuration\\Serial\\COM1", Board.SlavePath);
+    }
+    // Polls until the session's line holds the text, as the window's timer would.
+    void PollUntil(const std::string& line) {
+        for (int poll = 0; poll < 100 && Comm.ReceivedLine != line; ++poll) {
+            Port.Poll();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+};
+
+TEST_F(BoardPortTest, TheSessionTalksToTheBoardThroughThePort) {
+    ASSERT_TRUE(Port.Connect(pnCOM1)) << Port.Report;
+    EXPECT_EQ(Port.Report, "Connected To COM1 (" + Board.SlavePath + ")");
+    EXPECT_TRUE(Comm.Connected());
+    Board.Write("\r\n\0>"sv);
+    PollUntil(">");
+    EXPECT_EQ(Board.Read(3), "R\r\r") << "the prompt started the register request";
+    Comm.SendLines({"S9030000FC"});
+    EXPECT_EQ(Board.Read(11), "S9030000FC\r");
+}
+
+TEST_F(BoardPortTest, APortThatCannotOpenSaysWhy) {
+    Settings.SetString("Configuration\\Serial\\COM2", "/nonexistent/ttyX");
+    EXPECT_FALSE(Port.Connect(pnCOM2));
+    EXPECT_EQ(Port.Report, "Cannot Connect: COM2 (/nonexistent/ttyX): No such file or directory");
+    EXPECT_FALSE(Comm.Connected());
+    EXPECT_EQ(Port.DevicePath(), "/nonexistent/ttyX");
+}
+
+TEST_F(BoardPortTest, ABoardThatGoesAwayClosesThePortOnce) {
+    ASSERT_TRUE(Port.Connect(pnCOM1));
+    int lost = 0;
+    TSubscription said = Port.Lost.Subscribe([&] { ++lost; });
+    Board.CloseMaster();
+    for (int poll = 0; poll < 5; ++poll)
+        Port.Poll();
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(Port.Connected());
+    EXPECT_FALSE(Comm.Connected());
+    EXPECT_NE(Port.Report.find("is gone"), std::string::npos) << Port.Report;
+}
+
+TEST_F(BoardPortTest, TheSpeedAndTheDeviceFollowTheChoices) {
+    ASSERT_TRUE(Port.Connect(pnCOM1));
+    Port.SetSpeed(br300);
+    EXPECT_EQ(cfgetospeed(&static_cast<const termios&>(Board.SlaveSettings())), B300);
+    testing::PseudoTerminal other;
+    ASSERT_TRUE(other.Ready());
+    Port.SetDevicePath(other.SlavePath);
+    EXPECT_EQ(Settings.GetString("Configuration\\Serial\\COM1", ""), other.SlavePath);
+    EXPECT_TRUE(Port.Connected()) << "an open port moves to the new device";
+    Comm.TypeKey('x');
+    EXPECT_EQ(other.Read(1), "x");
+    Port.Disconnect();
+    EXPECT_EQ(Port.Report, "Disconnected From COM1");
+    EXPECT_FALSE(Comm.Connected());
+}
+
+} // namespace
+} // namespace corvid
