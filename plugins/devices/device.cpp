@@ -99,9 +99,11 @@ void Device::Attached() {
     RefreshView();
 }
 
-// The simulator has ended this device's watches; what the device drove stays as it was.
+// The simulator has ended this device's watches; what the device drove stays as it was
+// unless the device lets it go.
 void Device::Detached() {
     CurrentState = DeviceState::Detached;
+    OnDetached();
     RefreshView();
 }
 

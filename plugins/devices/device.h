@@ -63,6 +63,7 @@ protected:
     void RefreshView() const;
 
     virtual void OnAttached() {}
+    virtual void OnDetached() {}
     virtual void OnReset() {}
     virtual void OnRunning(bool) {}
     virtual void OnMemoryWritten(uint16_t address, uint8_t value) = 0;

@@ -14,6 +14,10 @@ uint8_t HardwareLink::ReadByte(uint16_t address) const {
     return static_cast<uint8_t>(Host->Methods->ReadByte(Host, address));
 }
 
+void HardwareLink::DriveLine(uint32_t line, uint8_t level) const {
+    Host->Methods->DriveLine(Host, line << 8 | level);
+}
+
 std::string HardwareLink::ReadText(const std::string& key, const std::string& defaultValue) const {
     // The host's text is only valid until the key changes: copy it at once.
     const char* text = Host->Methods->ReadText(Host, key.c_str(), defaultValue.c_str());

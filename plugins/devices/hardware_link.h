@@ -20,6 +20,8 @@ public:
     void WatchWrites(uint16_t address) const;
     void WriteByte(uint16_t address, uint8_t value) const;
     uint8_t ReadByte(uint16_t address) const;
+    // A level on a line CORVID_LINE_*: for IRQ, XIRQ and RESET, 0 pulls it low.
+    void DriveLine(uint32_t line, uint8_t level) const;
 
     std::string ReadText(const std::string& key, const std::string& defaultValue) const;
     void WriteText(const std::string& key, const std::string& value) const;
