@@ -149,7 +149,7 @@ private:
         if (terminal.revents & POLLIN)
             ReadTerminal();
         if (!(terminal.revents & POLLHUP)) {
-            PeerSeen = true;
+            PeerSeen = PeerSeen || terminal.revents != 0;
             return true;
         }
         if (PeerSeen && ExitOnHangup)
@@ -164,8 +164,10 @@ private:
     void ReadTerminal() {
         char buffer[4096];
         const ssize_t count = read(Terminal, buffer, sizeof buffer);
-        if (count > 0)
-            Board.Receive(std::string_view(buffer, static_cast<size_t>(count)));
+        if (count <= 0)
+            return;
+        PeerSeen = true;
+        Board.Receive(std::string_view(buffer, static_cast<size_t>(count)));
     }
 
     int Terminal;
