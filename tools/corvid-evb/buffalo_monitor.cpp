@@ -314,8 +314,7 @@ void BuffaloMonitor::CommandLineByte(uint8_t byte) {
     } else if (byte == Backspace) {
         Line.pop_back();
     } else if (Line.size() == LineCapacity) {
-        Message("Too Long");
-        Prompt();
+        Refuse("Too Long");
     } else {
         Line += static_cast<char>(byte);
     }
@@ -331,6 +330,11 @@ void BuffaloMonitor::Prompt() {
 void BuffaloMonitor::Message(std::string_view text) {
     Output += NewLine;
     Output += text;
+}
+
+void BuffaloMonitor::Refuse(std::string_view message) {
+    Message(message);
+    Prompt();
 }
 
 // Commands ---------------------------------------------------------------------------------
@@ -349,8 +353,7 @@ void BuffaloMonitor::Execute(const std::string& line) {
         end < line.size() ? std::string_view(line).substr(end) : std::string_view();
     const auto command = FindCommand(word);
     if (!command) {
-        Message("What?");
-        Prompt();
+        Refuse("What?");
         return;
     }
     switch (*command) {
@@ -396,8 +399,7 @@ void BuffaloMonitor::Execute(const std::string& line) {
         Prompt();
         return;
     default: // the commands this board does not offer (assembler, EEPROM, block moves, ...)
-        Message("What?");
-        Prompt();
+        Refuse("What?");
         return;
     }
 }
@@ -419,8 +421,7 @@ void BuffaloMonitor::Register(std::string_view arguments) {
         fields.Skip();
         fields.SkipBlanks();
         if (index == std::string_view::npos || !fields.AtEnd()) {
-            Message("Bad argument");
-            Prompt();
+            Refuse("Bad argument");
             return;
         }
         RegisterIndex = static_cast<int>(index);
@@ -432,10 +433,10 @@ void BuffaloMonitor::Register(std::string_view arguments) {
 void BuffaloMonitor::OpenRegister() {
     const CpuRegisters& r = Machine.Registers();
     const uint16_t values[] = {r.PC, r.Y, r.X, r.A, r.B, r.CCR, r.SP};
-    const bool wide = RegisterNames[RegisterIndex] == 'P' || RegisterNames[RegisterIndex] == 'Y' ||
-                      RegisterNames[RegisterIndex] == 'X' || RegisterNames[RegisterIndex] == 'S';
+    const char name = RegisterNames[RegisterIndex];
+    const bool wide = name != 'A' && name != 'B' && name != 'C';
     Output += NewLine;
-    Output += RegisterNames[RegisterIndex];
+    Output += name;
     Output += '-' + Hex(values[RegisterIndex], wide ? 4 : 2) + ' ';
     State = Mode::RegisterEntry;
     Entry = 0;
@@ -498,8 +499,7 @@ void BuffaloMonitor::Dump(std::string_view arguments) {
     if (!fields.AtEnd()) {
         const auto number = fields.Number();
         if (!number) {
-            Message("Bad argument");
-            Prompt();
+            Refuse("Bad argument");
             return;
         }
         first = *number;
@@ -508,8 +508,7 @@ void BuffaloMonitor::Dump(std::string_view arguments) {
     if (!fields.AtEnd()) {
         const auto number = fields.Number();
         if (!number || !fields.AtEnd()) {
-            Message("Bad argument");
-            Prompt();
+            Refuse("Bad argument");
             return;
         }
         last = *number;
@@ -545,8 +544,7 @@ void BuffaloMonitor::Memory(std::string_view arguments) {
     if (!fields.AtEnd()) {
         const auto number = fields.Number();
         if (!number || !fields.AtEnd()) {
-            Message("Bad argument");
-            Prompt();
+            Refuse("Bad argument");
             return;
         }
         address = *number;
@@ -581,8 +579,7 @@ void BuffaloMonitor::MemoryEntryByte(uint8_t byte) {
                        byte == '^' || byte == '-' || byte == Backspace || byte == '/' ||
                        byte == '=';
     if (!known) {
-        Message("Command?");
-        Prompt();
+        Refuse("Command?");
         return;
     }
     if (EntryDigits > 0 && !WriteByte(MemoryAddress, static_cast<uint8_t>(Entry)))
@@ -617,8 +614,7 @@ void BuffaloMonitor::Break(std::string_view arguments) {
         }
         const auto address = fields.Number();
         if (!address) {
-            Message("Bad argument");
-            Prompt();
+            Refuse("Bad argument");
             return;
         }
         const auto found = std::find(Breakpoints.begin(), Breakpoints.end(), *address);
@@ -666,8 +662,7 @@ void BuffaloMonitor::Trace(std::string_view arguments) {
     if (!fields.AtEnd()) {
         const auto number = fields.Number();
         if (!number || !fields.AtEnd()) {
-            Message("Bad argument");
-            Prompt();
+            Refuse("Bad argument");
             return;
         }
         count = (*number & 0xFF) == 0 ? 256 : *number & 0xFF;
@@ -694,8 +689,7 @@ void BuffaloMonitor::StopAtCommand(std::string_view arguments) {
     if (!fields.AtEnd()) {
         const auto number = fields.Number();
         if (!number || !fields.AtEnd()) {
-            Message("Bad argument");
-            Prompt();
+            Refuse("Bad argument");
             return;
         }
         MemoryPointer = *number;
@@ -735,8 +729,7 @@ void BuffaloMonitor::Go(std::string_view arguments) {
     if (!fields.AtEnd()) {
         const auto number = fields.Number();
         if (!number || !fields.AtEnd()) {
-            Message("Bad argument");
-            Prompt();
+            Refuse("Bad argument");
             return;
         }
         Machine.Registers().PC = *number;
@@ -811,8 +804,7 @@ void BuffaloMonitor::ReturnToMonitor() {
 // LOAD T: S1 records from the terminal, silently, until an S9.
 void BuffaloMonitor::Load(std::string_view arguments) {
     if (arguments != " T" && arguments != " t") {
-        Message("No host port");
-        Prompt();
+        Refuse("No host port");
         return;
     }
     Download = LoadState();
@@ -897,8 +889,7 @@ void BuffaloMonitor::Offset(std::string_view arguments) {
             fields.Skip();
         const auto number = fields.Number();
         if (!number || !fields.AtEnd()) {
-            Message("Bad argument");
-            Prompt();
+            Refuse("Bad argument");
             return;
         }
         LoadOffset = negative ? static_cast<uint16_t>(-*number) : *number;

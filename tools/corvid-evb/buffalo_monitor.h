@@ -86,6 +86,7 @@ private:
 
     void Prompt();
     void Message(std::string_view text);
+    void Refuse(std::string_view message); // the message, then the prompt
     void Echo(uint8_t byte);
     std::string RegisterLine() const;
     void OpenRegister();
