@@ -104,6 +104,8 @@ public:
     uint16_t PeekWord(uint16_t address);
     void Poke(uint16_t address, uint8_t value);
     uint16_t RegisterBase() const { return RegisterBlock; }
+    // A program's stores there change nothing (Poke still does, to load a ROM image).
+    bool IsRom(uint16_t address) const { return RegionOf(address) == Region::Rom; }
 
     // Stores the image's bytes as Poke does; bytes at addresses without memory are reported.
     // A load right after a reset without an entry address starts at the loaded reset vector.

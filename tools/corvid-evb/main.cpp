@@ -1,0 +1,223 @@
+// corvid-evb: a virtual 68HC11 evaluation board on a pseudo-terminal, answering like the
+// BUFFALO 3.4 monitor, or running a monitor ROM image of the user's own.
+
+#include "buffalo_monitor.h"
+#include "pseudo_terminal.h"
+#include "rom_board.h"
+
+#include "simulator/hc11_machine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace corvid;
+
+constexpr const char* Usage =
+    "usage: corvid-evb [--rom FILE.s19] [--link PATH] [--exit-on-hangup]\n"
+    "\n"
+    "A virtual 68HC11 evaluation board on a pseudo-terminal. The terminal's path is printed\n"
+    "on standard output; open it as the board's serial line (9600 baud, 8N1).\n"
+    "\n"
+    "  --rom FILE.s19     run this monitor ROM image on the simulated 68HC11, its SCI wired\n"
+    "                     to the terminal and OC5 to XIRQ, instead of the built-in BUFFALO 3.4\n"
+    "  --link PATH        also make PATH a symbolic link to the terminal (removed at exit)\n"
+    "  --exit-on-hangup   end when the program on the terminal closes it (else run until\n"
+    "                     interrupted or terminated)\n";
+
+struct Options {
+    std::string RomFile;
+    std::string LinkPath;
+    bool ExitOnHangup = false;
+};
+
+// The options, or none after a usage message (exit status in *exitStatus).
+std::optional<Options> ParseOptions(int argc, char** argv, int* exitStatus) {
+    Options options;
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    for (size_t index = 0; index < arguments.size(); ++index) {
+        const std::string_view argument = arguments[index];
+        const bool takesValue = argument == "--rom" || argument == "--link";
+        if (takesValue && index + 1 == arguments.size()) {
+            std::fprintf(stderr, "corvid-evb: %s needs a value\n%s", argv[index + 1], Usage);
+            *exitStatus = 2;
+            return std::nullopt;
+        }
+        if (argument == "--rom")
+            options.RomFile = arguments[++index];
+        else if (argument == "--link")
+            options.LinkPath = arguments[++index];
+        else if (argument == "--exit-on-hangup")
+            options.ExitOnHangup = true;
+        else if (argument == "--help" || argument == "-h") {
+            std::fputs(Usage, stdout);
+            *exitStatus = 0;
+            return std::nullopt;
+        } else {
+            std::fprintf(stderr, "corvid-evb: unknown argument %s\n%s", argv[index + 1], Usage);
+            *exitStatus = 2;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+volatile std::sig_atomic_t StopRequested = 0;
+
+void OnStopSignal(int) {
+    StopRequested = 1;
+}
+
+// SIGINT and SIGTERM are blocked except while the loop waits in ppoll, so that a signal can
+// never slip in between the check of StopRequested and the wait. Returns the mask to wait with.
+sigset_t CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals, waitMask;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
+    return waitMask;
+}
+
+// Moves bytes between the terminal and the board, and gives a running program its E clock in
+// real time.
+class TerminalLoop {
+public:
+    TerminalLoop(int terminal, VirtualBoard& board, double eClockHz, bool exitOnHangup,
+                 const sigset_t& waitMask)
+        : Terminal(terminal), Board(board), EClockHz(eClockHz), ExitOnHangup(exitOnHangup),
+          WaitMask(waitMask) {}
+
+    void Run() {
+        auto last = Clock::now();
+        while (!StopRequested) {
+            const auto now = Clock::now();
+            if (Board.NeedsClock()) {
+                // After a stall the program does not try to catch up more than a moment.
+                const double seconds =
+                    std::min(std::chrono::duration<double>(now - last).count(), MaxCatchUp);
+                Board.Advance(static_cast<uint64_t>(seconds * EClockHz));
+            }
+            last = now;
+            Pending += Board.TakeOutput();
+            WritePending();
+            if (!WaitAndRead())
+                return;
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr double MaxCatchUp = 0.1;
+    static constexpr long TickNanoseconds = 5'000'000;
+    static constexpr long AbsentPeerNanoseconds = 50'000'000;
+
+    void WritePending() {
+        while (!Pending.empty()) {
+            const ssize_t written = write(Terminal, Pending.data(), Pending.size());
+            if (written <= 0)
+                return; // full, or nobody there yet: kept for later
+            Pending.erase(0, static_cast<size_t>(written));
+        }
+    }
+
+    // False when the loop should end: the peer hung up and the board is to go with it.
+    bool WaitAndRead() {
+        pollfd terminal{Terminal, static_cast<short>(POLLIN | (Pending.empty() ? 0 : POLLOUT)), 0};
+        const timespec tick{0, TickNanoseconds};
+        if (ppoll(&terminal, 1, Board.NeedsClock() ? &tick : nullptr, &WaitMask) < 0)
+            return true; // a signal: the loop looks at StopRequested
+        if (terminal.revents & POLLIN)
+            ReadTerminal();
+        if (!(terminal.revents & POLLHUP)) {
+            PeerSeen = PeerSeen || terminal.revents != 0;
+            return true;
+        }
+        if (PeerSeen && ExitOnHangup)
+            return false;
+        // Nobody has the terminal open: the master reports a hang-up at once, so wait a little
+        // before looking again instead of spinning.
+        const timespec absent{0, Board.NeedsClock() ? TickNanoseconds : AbsentPeerNanoseconds};
+        ppoll(nullptr, 0, &absent, &WaitMask);
+        return true;
+    }
+
+    void ReadTerminal() {
+        char buffer[4096];
+        const ssize_t count = read(Terminal, buffer, sizeof buffer);
+        if (count <= 0)
+            return;
+        PeerSeen = true;
+        Board.Receive(std::string_view(buffer, static_cast<size_t>(count)));
+    }
+
+    int Terminal;
+    VirtualBoard& Board;
+    double EClockHz;
+    bool ExitOnHangup;
+    sigset_t WaitMask;
+    std::string Pending;
+    bool PeerSeen = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int exitStatus = 0;
+    const std::optional<Options> options = ParseOptions(argc, argv, &exitStatus);
+    if (!options)
+        return exitStatus;
+
+    std::optional<S19Image> rom;
+    if (!options->RomFile.empty()) {
+        rom = ReadS19File(options->RomFile);
+        for (const S19Error& error : rom->Errors)
+            std::fprintf(stderr, "corvid-evb: %s: %s\n", options->RomFile.c_str(),
+                         error.Message().c_str());
+        if (rom->Errors.empty() && rom->Blocks.empty())
+            std::fprintf(stderr, "corvid-evb: %s holds no data records\n",
+                         options->RomFile.c_str());
+        if (!rom->Errors.empty() || rom->Blocks.empty())
+            return 2;
+    }
+
+    PseudoTerminal terminal;
+    if (!terminal.Open() || (!options->LinkPath.empty() && !terminal.Link(options->LinkPath))) {
+        std::fprintf(stderr, "corvid-evb: %s\n", terminal.Error.c_str());
+        return 2;
+    }
+
+    const MachineConfig config = rom ? RomBoard::BoardConfig() : BuffaloMonitor::BoardConfig();
+    HC11Machine machine(config);
+    std::unique_ptr<VirtualBoard> board;
+    if (rom)
+        board = std::make_unique<RomBoard>(machine, *rom);
+    else
+        board = std::make_unique<BuffaloMonitor>(machine);
+
+    const sigset_t waitMask = CatchStopSignals();
+    std::printf("%s\n", terminal.SlavePath().c_str());
+    std::fflush(stdout);
+    TerminalLoop(terminal.Descriptor(), *board, config.EClockHz, options->ExitOnHangup, waitMask)
+        .Run();
+    return 0;
+}
