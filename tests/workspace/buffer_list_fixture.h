@@ -199,11 +199,11 @@ private:
     T Next(std::deque<T>& queue, const char* what, T fallback) {
         if (queue.empty()) {
             ADD_FAILURE() << "unscripted " << what;
-            return fallback;
+        } else {
+            fallback = std::move(queue.front());
+            queue.pop_front();
         }
-        T value = std::move(queue.front());
-        queue.pop_front();
-        return value;
+        return fallback;
     }
 };
 

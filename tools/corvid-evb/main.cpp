@@ -130,9 +130,15 @@ private:
     static constexpr double MaxCatchUp = 0.1;
     static constexpr long TickNanoseconds = 5'000'000;
     static constexpr long AbsentPeerNanoseconds = 50'000'000;
+    // The board powers up when a terminal first opens its line, and speaks only after this
+    // long: a program that opens a serial port discards what is queued as it sets the line up,
+    // and must not lose the sign-on that way.
+    static constexpr auto PowerUpDelay = std::chrono::milliseconds(250);
+
+    bool PoweredUp() const { return PeerArrived && Clock::now() - *PeerArrived >= PowerUpDelay; }
 
     void WritePending() {
-        while (!Pending.empty()) {
+        while (!Pending.empty() && PoweredUp()) {
             const ssize_t written = write(Terminal, Pending.data(), Pending.size());
             if (written <= 0)
                 return; // full, or nobody there yet: kept for later
@@ -142,13 +148,17 @@ private:
 
     // False when the loop should end: the peer hung up and the board is to go with it.
     bool WaitAndRead() {
-        pollfd terminal{Terminal, static_cast<short>(POLLIN | (Pending.empty() ? 0 : POLLOUT)), 0};
+        const bool holding = !Pending.empty() && !PoweredUp();
+        pollfd terminal{Terminal,
+                        static_cast<short>(POLLIN | (Pending.empty() || holding ? 0 : POLLOUT)), 0};
         const timespec tick{0, TickNanoseconds};
-        if (ppoll(&terminal, 1, Board.NeedsClock() ? &tick : nullptr, &WaitMask) < 0)
+        if (ppoll(&terminal, 1, Board.NeedsClock() || holding ? &tick : nullptr, &WaitMask) < 0)
             return true; // a signal: the loop looks at StopRequested
         if (terminal.revents & POLLIN)
             ReadTerminal();
         if (!(terminal.revents & POLLHUP)) {
+            if (!PeerArrived)
+                PeerArrived = Clock::now();
             PeerSeen = PeerSeen || terminal.revents != 0;
             return true;
         }
@@ -177,6 +187,7 @@ private:
     sigset_t WaitMask;
     std::string Pending;
     bool PeerSeen = false;
+    std::optional<Clock::time_point> PeerArrived;
 };
 
 } // namespace

@@ -1,0 +1,107 @@
+// Corvid's board mode against the virtual evaluation board: the workspace connects to
+// corvid-evb's pseudo-terminal as "Comm 1", recognises the sign-on, fills the watches from the
+// monitor's replies, loads a program through LOAD T, steps it, and runs it to a breakpoint.
+
+#include "editor/bookmarks.h"
+#include "editor/text_editor.h"
+#include "support/evb_process.h"
+#include "target/comm_form.h"
+#include "workspace/buffer_list_fixture.h"
+#include "workspace/workspace.h"
+
+#include <functional>
+
+namespace corvid::testing {
+namespace {
+
+//   line 0  ORG $C000
+//   line 1  LDAA #1      C000
+//   line 2  LDAB #2      C002
+//   line 3  ABA          C004
+//   line 4  STAA $40     C005
+//   line 5 DONE BRA DONE C007
+const char* Program = " ORG $C000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\nDONE BRA DONE\n";
+
+class BoardSessionTest : public ::testing::Test {
+protected:
+    EvbProcess Board{CORVID_EVB_PROGRAM, {}};
+    fs::path Dir;
+    TTextEditor Editor;
+    TScriptedHost Host;
+    std::unique_ptr<TWorkspace> Model;
+
+    void SetUp() override {
+        char name[] = "/tmp/corvid-board-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        Dir = name;
+        Model = std::make_unique<TWorkspace>(Editor, Host);
+        const fs::path source = Dir / "board.asm";
+        std::ofstream(source, std::ios::binary) << Program;
+        Model->OpenCommandLine({source.string()});
+        Model->Store().SetString("Configuration\\Serial\\COM1", Board.Path());
+        ASSERT_TRUE(Model->Commands().Run("Run.Comm1"));
+        ASSERT_TRUE(Model->Port().Connected()) << Host.LastStatus();
+    }
+    void TearDown() override {
+        Model.reset();
+        EXPECT_TRUE(Host.Errors.empty()) << Host.Errors.front();
+        fs::remove_all(Dir);
+    }
+
+    TCommForm& Comm() { return Model->Board(); }
+    // Polls the port as the window's timer does until the condition holds.
+    bool PollUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            Model->Port().Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+    // The monitor has answered everything asked: the watches are fetched, the prompt stands.
+    bool Settled() {
+        return PollUntil([this] {
+            return Comm().RegisterWatch.Valid && Comm().MemoryWatch.Valid &&
+                   Comm().ReceivedLine == ">";
+        });
+    }
+    uint32_t P() { return Comm().Data().Registers[RegP]; }
+    int ExecutionLine() {
+        for (TTextEditorBookmark* bookmark : Model->Buffers().CurrentBuffer().Bookmarks)
+            if (auto* mark = dynamic_cast<THC11SymbolBookmark*>(bookmark);
+                mark && mark->ExecutionPoint())
+                return mark->Line();
+        return -1;
+    }
+};
+
+TEST_F(BoardSessionTest, TheSignOnFillsTheWatchesAndAProgramRunsToItsBreakpoint) {
+    auto memory = std::make_unique<TMemDebug>();
+    memory->Address = 0x0040;
+    Comm().AddWatch(std::move(memory));
+    // The board has signed on; the session answers with a carriage return and fetches.
+    ASSERT_TRUE(Settled()) << "line: " << Comm().ReceivedLine;
+
+    Host.Answers.push_back(TAnswer::Yes);
+    Model->Commands().Run("Run.Load");
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(P(), 0xC000u) << "the load set the program counter to the entry";
+
+    Model->Commands().Run("Run.Step");
+    ASSERT_TRUE(PollUntil([this] { return P() == 0xC002; }));
+    EXPECT_EQ(Comm().Data().Registers[RegA], 1u);
+    EXPECT_EQ(ExecutionLine(), 2);
+
+    Editor.MoveCaret(5, 0);
+    Model->Commands().Run("Run.ToggleBreakpoint");
+    ASSERT_TRUE(Settled());
+    Model->Commands().Run("Run.Run");
+    ASSERT_TRUE(PollUntil([this] { return P() == 0xC007 && Comm().MemoryWatch.Valid; }));
+    EXPECT_EQ(Comm().Data().Registers[RegA], 3u);
+    Comm().DrawEntry(0);
+    EXPECT_EQ(Comm().Entries()[0]->Text, "Mem[$0040]=$03");
+    EXPECT_EQ(ExecutionLine(), 5);
+}
+
+} // namespace
+} // namespace corvid::testing
