@@ -256,6 +256,10 @@ void TCommForm::DispatchRequests() {
 void TCommForm::RequestDone(TWatch& request) {
     if (CurrentRequest == &request)
         CurrentRequest = nullptr;
+    if (request.Refetch) {
+        request.Refetch = false;
+        request.Valid = false;
+    }
     if (&request == &RegisterWatch && RegisterWatch.Valid && (BoardMode() || !RunWindowShown))
         ExecutionAt.Notify(static_cast<int32_t>(TargetData.Registers[RegP]));
     WatchesChanged.Notify();
@@ -267,8 +271,10 @@ void TCommForm::ExecutionStarts() {
 }
 
 void TCommForm::UpdateAll() {
-    for (TWatch* request : Requests())
+    for (TWatch* request : Requests()) {
         request->Valid = false;
+        request->Refetch = request == CurrentRequest;
+    }
     DispatchRequests();
 }
 

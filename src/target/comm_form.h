@@ -24,6 +24,9 @@ public:
     explicit TWatch(TCommForm& owner) : Owner(owner) {}
     virtual ~TWatch() = default;
     bool Valid = false;
+    // Made out of date while its reply was awaited: the reply answers an older question, so
+    // the request goes out again at the next prompt.
+    bool Refetch = false;
     virtual void Update() = 0;
     // A reply line while this request is the current one.
     virtual void Parse(const std::string& line) = 0;

@@ -17,6 +17,7 @@
 #include "ui/target_menus.h"
 #include "workspace/workspace.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -43,9 +44,18 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("File.PrinterSetup", [this] { Printing->SetUp(); });
     commands.Bind("Comm.Copy", [this] { CommPane->copy(); });
     commands.Bind("File.Exit", [this] { close(); });
-    commands.Bind("View.BottomPanel", [this] { Docks->ToggleBottom(); });
-    commands.Bind("View.LeftPanel", [this] { Docks->ToggleLeft(); });
-    commands.Bind("View.RightPanel", [this] { Docks->ToggleRight(); });
+    // A panel that goes away with the keyboard in it hands the keyboard to the editor.
+    const auto toggle = [this](void (TDockPanes::*which)()) {
+        return [this, which] {
+            QWidget* focus = QApplication::focusWidget();
+            (Docks->*which)();
+            if (focus && !focus->isVisible())
+                EditorWidget->setFocus();
+        };
+    };
+    commands.Bind("View.BottomPanel", toggle(&TDockPanes::ToggleBottom));
+    commands.Bind("View.LeftPanel", toggle(&TDockPanes::ToggleLeft));
+    commands.Bind("View.RightPanel", toggle(&TDockPanes::ToggleRight));
     commands.Bind("View.ZoomIn",
                   [this] { EditorWidget->SetFontPointSize(EditorWidget->FontPointSize() + 1); });
     commands.Bind("View.ZoomOut",

@@ -7,6 +7,8 @@
 #include "workspace/workspace_host.h"
 
 #include <QAction>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace corvid {
@@ -28,19 +30,36 @@ void TPortMenu::Refresh() {
     if (std::find(devices.begin(), devices.end(), chosen) == devices.end())
         devices.insert(devices.begin(), chosen); // kept in the settings, absent now
     for (const std::string& device : devices) {
-        auto* item = new QAction(FromFileName(device), Place.Menu);
+        QAction* item = AddItem(FromFileName(device), [this, device] { Choose(device); });
         item->setCheckable(true);
         item->setChecked(device == chosen);
-        connect(item, &QAction::triggered, this, [this, device] {
-            Router.Guarded([&] {
-                Port.SetDevicePath(device);
-                Status.ShowStatus(ComPortName(Port.Port()) + " Is " + device +
-                                  (Port.Connected() ? ": " + Port.Report : ""));
-            });
-        });
-        Place.Menu->insertAction(Place.Mark, item);
-        Items.push_back(item);
     }
+    // A device the list cannot know: a virtual board's terminal, a link of one's own.
+    AddItem("&Other...", [this] {
+        bool accepted = false;
+        const QString device =
+            QInputDialog::getText(Place.Menu->parentWidget(), "Serial Port",
+                                  "Device of " + FromBytes(ComPortName(Port.Port())) + ":",
+                                  QLineEdit::Normal, FromFileName(Port.DevicePath()), &accepted);
+        if (accepted && !device.trimmed().isEmpty())
+            Choose(ToFileName(device.trimmed()));
+    });
+}
+
+QAction* TPortMenu::AddItem(const QString& caption, std::function<void()> chosen) {
+    auto* item = new QAction(caption, Place.Menu);
+    connect(item, &QAction::triggered, this, std::move(chosen));
+    Place.Menu->insertAction(Place.Mark, item);
+    Items.push_back(item);
+    return item;
+}
+
+void TPortMenu::Choose(const std::string& device) {
+    Router.Guarded([&] {
+        Port.SetDevicePath(device);
+        Status.ShowStatus(ComPortName(Port.Port()) + " Is " + device +
+                          (Port.Connected() ? ": " + Port.Report : ""));
+    });
 }
 
 } // namespace corvid

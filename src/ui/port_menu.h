@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -15,8 +17,8 @@ class TCommandRouter;
 class TStatusLine;
 
 // The items of Run > HC11 > Buffalo > Port: the serial devices present when the menu opens
-// (adapters come and go), the chosen port's device checked. A click makes that device the one
-// the chosen port opens, and moves an open connection there.
+// (adapters come and go), the chosen port's device checked, and "Other..." for a path typed in.
+// A click makes that device the one the chosen port opens, and moves an open connection there.
 class TPortMenu : public QObject {
     Q_OBJECT
 
@@ -33,6 +35,9 @@ private:
     TStatusLine& Status;
     TCommandMenus::TItemPlace Place;
     std::vector<QAction*> Items;
+
+    QAction* AddItem(const QString& caption, std::function<void()> chosen);
+    void Choose(const std::string& device);
 };
 
 } // namespace corvid

@@ -82,11 +82,8 @@ TEST_F(BoardSessionTest, TheSignOnFillsTheWatchesAndAProgramRunsToItsBreakpoint)
     // The board has signed on; the session answers with a carriage return and fetches.
     ASSERT_TRUE(Settled()) << "line: " << Comm().ReceivedLine;
 
+    // The first step asks, assembles, loads and steps, one command after another.
     Host.Answers.push_back(TAnswer::Yes);
-    Model->Commands().Run("Run.Load");
-    ASSERT_TRUE(Settled());
-    EXPECT_EQ(P(), 0xC000u) << "the load set the program counter to the entry";
-
     Model->Commands().Run("Run.Step");
     ASSERT_TRUE(PollUntil([this] { return P() == 0xC002; }));
     EXPECT_EQ(Comm().Data().Registers[RegA], 1u);

@@ -135,6 +135,24 @@ TEST_F(BoardSession, MemoryRowsAreDumpedOneAfterAnother) {
     EXPECT_EQ(Comm.Entries()[0]->Text, "Mem[$000F]=$ABCD");
 }
 
+// A command sent while the registers are being fetched (a step right after a load) makes the
+// reply on its way an old one: the registers are fetched again at the next prompt.
+TEST_F(BoardSession, ARequestOutdatedWhileAwaitedIsFetchedAgain) {
+    Comm.ReceiveData(">");
+    EXPECT_EQ(Link.Take(), "R\r\r");
+    Comm.ReceivedLine.clear();
+    Comm.SendText("T 1\r");
+    Comm.UpdateAll();
+    Comm.ReceiveData("R\r\n" + Bytes(RegisterLine) + "\r\n");
+    EXPECT_FALSE(Comm.RegisterWatch.Valid);
+    Comm.ReceiveData("\r\n\0>T 1\r\n"s +
+                     "LDAA #$01            P-C002 Y-0000 X-0000 A-01 B-00 C-90 S-0041 \r\n\0>"s);
+    EXPECT_EQ(Link.Take(), "T 1\rR\r\r");
+    Comm.ReceiveData("R\r\nP-C002 Y-0000 X-0000 A-01 B-00 C-90 S-0041 \r\n");
+    EXPECT_TRUE(Comm.RegisterWatch.Valid);
+    EXPECT_EQ(Comm.Data().Registers[RegP], 0xC002u);
+}
+
 TEST_F(BoardSession, RemovingTheLastWatchLeavesNoRowToFetch) {
     WatchMemory(0x0100, 4, 1);
     Comm.RemoveWatch();
