@@ -2,6 +2,8 @@
 // configuration directory of its own, played a user's keys and clicks through CORVID_KEY_SCRIPT,
 // and judged by its exit status and the files it leaves.
 
+#include "support/evb_process.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -239,6 +241,30 @@ TEST_F(LifecycleTest, AWatchShowsTheRegisterAndCopiesItsLine) {
     EXPECT_EQ(run.ExitStatus, 0) << run;
     EXPECT_EQ(ReadFile(file),
               " ORG $E000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\nA=3\nDONE BRA DONE\n");
+}
+
+// A session with a board: the virtual board's terminal becomes the device of Comm 1 through
+// Port > Other..., Comm 1 connects (the board signs on and Corvid answers), the first step
+// assembles, loads through LOAD T and traces one instruction; a watch of A is added and copied
+// from the Debug pane, Esc hands the keyboard back to the source, where the line is pasted.
+TEST_F(LifecycleTest, ABoardSessionStepsOnTheVirtualBoard) {
+    corvid::testing::EvbProcess board(CORVID_EVB_PROGRAM, {});
+    const std::string terminal = board.Path();
+    ASSERT_FALSE(terminal.empty());
+    const fs::path file =
+        Source("board.asm", " ORG $C000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\nDONE BRA DONE\n");
+    const TRun run = Run({file}, "menu Run > HC11 > Buffalo > Port > Other...\n"
+                                 "key Ctrl+A\ntype " +
+                                     terminal +
+                                     "\nbutton OK\n"
+                                     "menu Run > HC11 > Buffalo > Connect > Comm 1\nwait 1000\n"
+                                     "key F10\nkey Y\nwait 1500\n"
+                                     "key Ctrl+2\nkey Ins\nbutton OK\nwait 1000\nkey Ctrl+C\n"
+                                     "key Esc\nkey Esc\nkey Home\nkey Ctrl+V\n"
+                                     "menu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_EQ(ReadFile(file),
+              " ORG $C000\n LDAA #1\nA=1\n LDAB #2\n ABA\n STAA $40\nDONE BRA DONE\n");
 }
 
 } // namespace

@@ -39,6 +39,8 @@ protected:
         std::ofstream(source, std::ios::binary) << Program;
         Model->OpenCommandLine({source.string()});
         Model->Store().SetString("Configuration\\Serial\\COM1", Board.Path());
+        // A board that has been on for a while before the IDE connects.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         ASSERT_TRUE(Model->Commands().Run("Run.Comm1"));
         ASSERT_TRUE(Model->Port().Connected()) << Host.LastStatus();
     }

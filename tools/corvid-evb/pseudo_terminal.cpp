@@ -52,6 +52,11 @@ bool PseudoTerminal::Open() {
         cfsetspeed(&settings, B9600);
         tcsetattr(Master, TCSANOW, &settings);
     }
+    // Until its other end has been opened once, the terminal looks to the board like a line
+    // with somebody on it; opened and closed here, it reads as hung up until a program opens
+    // it, and the board powers up then.
+    if (const int slave = open(Path.c_str(), O_RDWR | O_NOCTTY); slave >= 0)
+        close(slave);
     return true;
 }
 
