@@ -45,17 +45,17 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("Comm.Copy", [this] { CommPane->copy(); });
     commands.Bind("File.Exit", [this] { close(); });
     // A panel that goes away with the keyboard in it hands the keyboard to the editor.
-    const auto toggle = [this](void (TDockPanes::*which)()) {
-        return [this, which] {
+    const auto keepingKeyboard = [this](std::function<void()> toggle) {
+        return [this, toggle = std::move(toggle)] {
             QWidget* focus = QApplication::focusWidget();
-            (Docks->*which)();
+            toggle();
             if (focus && !focus->isVisible())
                 EditorWidget->setFocus();
         };
     };
-    commands.Bind("View.BottomPanel", toggle(&TDockPanes::ToggleBottom));
-    commands.Bind("View.LeftPanel", toggle(&TDockPanes::ToggleLeft));
-    commands.Bind("View.RightPanel", toggle(&TDockPanes::ToggleRight));
+    commands.Bind("View.BottomPanel", keepingKeyboard([this] { Docks->ToggleBottom(); }));
+    commands.Bind("View.LeftPanel", keepingKeyboard([this] { Docks->ToggleLeft(); }));
+    commands.Bind("View.RightPanel", keepingKeyboard([this] { Docks->ToggleRight(); }));
     commands.Bind("View.ZoomIn",
                   [this] { EditorWidget->SetFontPointSize(EditorWidget->FontPointSize() + 1); });
     commands.Bind("View.ZoomOut",
