@@ -3,6 +3,8 @@
 #include "support/assembled_files.h"
 #include "support/evb_process.h"
 
+#include "assembler/s19_output.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -41,6 +43,51 @@ TEST(EvbProcess, SignsOnPromptsAndShowsTheRegisters) {
     const std::string line = reply.substr(3, 43);
     EXPECT_EQ(" Y-0000 X-0000 A-00 B-00 C-D0 S-0041 ", line.substr(6)) << line;
     EXPECT_EQ(0, board.Stop(SIGTERM));
+}
+
+// A line to the board moves ten bits a byte at the speed its program set, both ways: the board
+// answers a dialogue no faster than that (the bound is a floor only: a loaded machine may be
+// slower), and at any speed with the same words.
+TEST(EvbProcess, MovesBytesNoFasterThanTheLineSpeed) {
+    TS19Records program;
+    for (int address = 0x2000; address < 0x2050; ++address)
+        program.Emit(address, static_cast<uint8_t>(address));
+    struct Dialogue {
+        const char* Name;
+        std::string Sent;
+        std::string Awaited;
+    };
+    const Dialogue dialogues[] = {
+        {"a memory dump the board sends", "MD 2000 203F\r", "\r\n\0>"s},
+        {"a silent download the board receives", "LOAD T\r" + program.Text() + "\r",
+         "done\r\n\0>"s},
+    };
+    // What an idle line may let through at once, on top of the slots of the others.
+    constexpr size_t Burst = 8;
+    for (const Dialogue& dialogue : dialogues) {
+        SCOPED_TRACE(dialogue.Name);
+        std::string replyAtSpeed[2];
+        const speed_t speeds[] = {B1200, B115200};
+        for (int index = 0; index < 2; ++index) {
+            EvbProcess board(CORVID_EVB_PROGRAM, {});
+            ASSERT_TRUE(board.Connect(speeds[index]));
+            board.Await(SignOn);
+            board.Send("\r");
+            board.Await(">");
+            const auto start = std::chrono::steady_clock::now();
+            board.Send(dialogue.Sent);
+            replyAtSpeed[index] = board.Await(dialogue.Awaited);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            ASSERT_NE(std::string::npos, replyAtSpeed[index].find(dialogue.Awaited))
+                << replyAtSpeed[index];
+            if (speeds[index] == B1200) {
+                const size_t busiest = std::max(dialogue.Sent.size(), replyAtSpeed[index].size());
+                EXPECT_GE(took.count(), static_cast<double>(busiest - Burst) * 10 / 1200)
+                    << busiest << " bytes";
+            }
+        }
+        EXPECT_EQ(replyAtSpeed[0], replyAtSpeed[1]);
+    }
 }
 
 TEST(EvbProcess, LinkNamesTheTerminalWhileTheBoardRuns) {

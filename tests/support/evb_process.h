@@ -76,14 +76,15 @@ public:
         return line.substr(0, line.find('\n'));
     }
 
-    // Opens the terminal as a program on the board's serial line would.
-    bool Connect() {
+    // Opens the terminal as a program on the board's serial line would, at that speed.
+    bool Connect(speed_t speed = B9600) {
         Terminal = open(Path().c_str(), O_RDWR | O_NOCTTY);
         if (Terminal < 0)
             return false;
         termios settings{};
         tcgetattr(Terminal, &settings);
         cfmakeraw(&settings);
+        cfsetspeed(&settings, speed);
         return tcsetattr(Terminal, TCSANOW, &settings) == 0;
     }
     void Send(const std::string& bytes) {

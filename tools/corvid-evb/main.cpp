@@ -2,9 +2,11 @@
 // BUFFALO 3.4 monitor, or running a monitor ROM image of the user's own.
 
 #include "buffalo_monitor.h"
+#include "line_pacer.h"
 #include "pseudo_terminal.h"
 #include "rom_board.h"
 
+#include "platform/serial_line.h"
 #include "simulator/hc11_machine.h"
 
 #include <algorithm>
@@ -28,7 +30,8 @@ constexpr const char* Usage =
     "usage: corvid-evb [--rom FILE.s19] [--link PATH] [--exit-on-hangup]\n"
     "\n"
     "A virtual 68HC11 evaluation board on a pseudo-terminal. The terminal's path is printed\n"
-    "on standard output; open it as the board's serial line (9600 baud, 8N1).\n"
+    "on standard output; open it as the board's serial line (8N1). The board moves bytes no\n"
+    "faster than the speed the program on the line sets (9600 baud until it sets one).\n"
     "\n"
     "  --rom FILE.s19     run this monitor ROM image on the simulated 68HC11, its SCI wired\n"
     "                     to the terminal and OC5 to XIRQ, instead of the built-in BUFFALO 3.4\n"
@@ -98,8 +101,8 @@ sigset_t CatchStopSignals() {
     return waitMask;
 }
 
-// Moves bytes between the terminal and the board, and gives a running program its E clock in
-// real time.
+// Moves bytes between the terminal and the board at the speed the program on the line set,
+// and gives a running program its E clock in real time.
 class TerminalLoop {
 public:
     TerminalLoop(int terminal, VirtualBoard& board, double eClockHz, bool exitOnHangup,
@@ -118,6 +121,10 @@ public:
                 Board.Advance(static_cast<uint64_t>(seconds * EClockHz));
             }
             last = now;
+            // The termios of a pseudo-terminal's master are those its other end set.
+            const uint32_t speed = LineSpeed(Terminal);
+            Received.Refill(speed, now);
+            Sent.Refill(speed, now);
             Pending += Board.TakeOutput();
             WritePending();
             if (!WaitAndRead())
@@ -138,21 +145,41 @@ private:
     bool PoweredUp() const { return PeerArrived && Clock::now() - *PeerArrived >= PowerUpDelay; }
 
     void WritePending() {
-        while (!Pending.empty() && PoweredUp()) {
-            const ssize_t written = write(Terminal, Pending.data(), Pending.size());
+        while (!Pending.empty() && PoweredUp() && Sent.Allowance() > 0) {
+            const ssize_t written =
+                write(Terminal, Pending.data(), std::min(Pending.size(), Sent.Allowance()));
             if (written <= 0)
                 return; // full, or nobody there yet: kept for later
             Pending.erase(0, static_cast<size_t>(written));
+            Sent.Spend(static_cast<size_t>(written));
         }
     }
 
     // False when the loop should end: the peer hung up and the board is to go with it.
     bool WaitAndRead() {
         const bool holding = !Pending.empty() && !PoweredUp();
+        const bool sending = !Pending.empty() && !holding;
+        // A direction whose line is busy with the last byte waits for the next byte's slot
+        // instead of for the terminal.
+        const bool mayReceive = Received.Allowance() > 0;
+        const bool maySend = sending && Sent.Allowance() > 0;
         pollfd terminal{Terminal,
-                        static_cast<short>(POLLIN | (Pending.empty() || holding ? 0 : POLLOUT)), 0};
-        const timespec tick{0, TickNanoseconds};
-        if (ppoll(&terminal, 1, Board.NeedsClock() || holding ? &tick : nullptr, &WaitMask) < 0)
+                        static_cast<short>((mayReceive ? POLLIN : 0) | (maySend ? POLLOUT : 0)), 0};
+        std::optional<std::chrono::nanoseconds> wait;
+        const auto waitAtMost = [&wait](std::chrono::nanoseconds limit) {
+            wait = std::min(wait.value_or(limit), limit);
+        };
+        if (Board.NeedsClock() || holding)
+            waitAtMost(std::chrono::nanoseconds(TickNanoseconds));
+        if (!mayReceive)
+            waitAtMost(Received.UntilNextByte());
+        if (sending && !maySend)
+            waitAtMost(Sent.UntilNextByte());
+        const std::chrono::nanoseconds waitFor = wait.value_or(std::chrono::nanoseconds::zero());
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(waitFor);
+        const timespec timeout{static_cast<time_t>(seconds.count()),
+                               static_cast<long>((waitFor - seconds).count())};
+        if (ppoll(&terminal, 1, wait ? &timeout : nullptr, &WaitMask) < 0)
             return true; // a signal: the loop looks at StopRequested
         if (terminal.revents & POLLIN)
             ReadTerminal();
@@ -173,9 +200,10 @@ private:
 
     void ReadTerminal() {
         char buffer[4096];
-        const ssize_t count = read(Terminal, buffer, sizeof buffer);
+        const ssize_t count = read(Terminal, buffer, std::min(sizeof buffer, Received.Allowance()));
         if (count <= 0)
             return;
+        Received.Spend(static_cast<size_t>(count));
         PeerSeen = true;
         Board.Receive(std::string_view(buffer, static_cast<size_t>(count)));
     }
@@ -186,6 +214,7 @@ private:
     bool ExitOnHangup;
     sigset_t WaitMask;
     std::string Pending;
+    LinePacer Received, Sent;
     bool PeerSeen = false;
     std::optional<Clock::time_point> PeerArrived;
 };
