@@ -186,6 +186,17 @@ public:
         SkipBlanks();
         return value;
     }
+    // An optional last argument: the value stays when there is none; false when what is there
+    // is not one number alone.
+    bool LastNumber(uint16_t& value) {
+        if (AtEnd())
+            return true;
+        const auto number = Number();
+        if (!number || !AtEnd())
+            return false;
+        value = *number;
+        return true;
+    }
 
 private:
     std::string_view Text;
@@ -505,13 +516,9 @@ void BuffaloMonitor::Dump(std::string_view arguments) {
         first = *number;
     }
     uint16_t last = static_cast<uint16_t>(first + DumpSpan);
-    if (!fields.AtEnd()) {
-        const auto number = fields.Number();
-        if (!number || !fields.AtEnd()) {
-            Refuse("Bad argument");
-            return;
-        }
-        last = *number;
+    if (!fields.LastNumber(last)) {
+        Refuse("Bad argument");
+        return;
     }
     MemoryPointer = first;
     uint32_t address = first & 0xFFF0;
@@ -541,13 +548,9 @@ bool BuffaloMonitor::WriteByte(uint16_t address, uint8_t value) {
 void BuffaloMonitor::Memory(std::string_view arguments) {
     Arguments fields(arguments);
     uint16_t address = MemoryPointer;
-    if (!fields.AtEnd()) {
-        const auto number = fields.Number();
-        if (!number || !fields.AtEnd()) {
-            Refuse("Bad argument");
-            return;
-        }
-        address = *number;
+    if (!fields.LastNumber(address)) {
+        Refuse("Bad argument");
+        return;
     }
     MemoryPointer = MemoryAddress = address;
     OpenMemory(true);
@@ -660,12 +663,12 @@ void BuffaloMonitor::Trace(std::string_view arguments) {
     Arguments fields(arguments);
     int count = 1;
     if (!fields.AtEnd()) {
-        const auto number = fields.Number();
-        if (!number || !fields.AtEnd()) {
+        uint16_t number = 0;
+        if (!fields.LastNumber(number)) {
             Refuse("Bad argument");
             return;
         }
-        count = (*number & 0xFF) == 0 ? 256 : *number & 0xFF;
+        count = (number & 0xFF) == 0 ? 256 : number & 0xFF;
     }
     for (int step = 0; step < count; ++step) {
         const uint16_t pc = Machine.Registers().PC;
@@ -686,13 +689,9 @@ void BuffaloMonitor::Trace(std::string_view arguments) {
 // until the program counter is within ten bytes from the address.
 void BuffaloMonitor::StopAtCommand(std::string_view arguments) {
     Arguments fields(arguments);
-    if (!fields.AtEnd()) {
-        const auto number = fields.Number();
-        if (!number || !fields.AtEnd()) {
-            Refuse("Bad argument");
-            return;
-        }
-        MemoryPointer = *number;
+    if (!fields.LastNumber(MemoryPointer)) {
+        Refuse("Bad argument");
+        return;
     }
     StopAtAddress = MemoryPointer;
     if (InsideStopAtWindow())
@@ -726,13 +725,9 @@ void BuffaloMonitor::Proceed(std::string_view) {
 
 void BuffaloMonitor::Go(std::string_view arguments) {
     Arguments fields(arguments);
-    if (!fields.AtEnd()) {
-        const auto number = fields.Number();
-        if (!number || !fields.AtEnd()) {
-            Refuse("Bad argument");
-            return;
-        }
-        Machine.Registers().PC = *number;
+    if (!fields.LastNumber(Machine.Registers().PC)) {
+        Refuse("Bad argument");
+        return;
     }
     StartRunning();
 }
@@ -887,12 +882,12 @@ void BuffaloMonitor::Offset(std::string_view arguments) {
         const bool negative = fields.Next() == '-';
         if (negative)
             fields.Skip();
-        const auto number = fields.Number();
-        if (!number || !fields.AtEnd()) {
+        uint16_t number = 0;
+        if (fields.AtEnd() || !fields.LastNumber(number)) {
             Refuse("Bad argument");
             return;
         }
-        LoadOffset = negative ? static_cast<uint16_t>(-*number) : *number;
+        LoadOffset = negative ? static_cast<uint16_t>(-number) : number;
     }
     Message(Hex(LoadOffset, 4) + ' ');
     Prompt();
