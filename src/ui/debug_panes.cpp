@@ -108,41 +108,45 @@ TWatchListModel::TWatchListModel(TCommForm& comm, QObject* parent)
     : QAbstractListModel(parent), Comm(comm) {}
 
 int TWatchListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Rows;
+    return parent.isValid() ? 0 : static_cast<int>(Texts.size());
 }
 
 QVariant TWatchListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(Comm.Entries().size()))
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const TDebug& entry = *Comm.Entries()[static_cast<size_t>(index.row())];
+    const auto row = static_cast<size_t>(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return FromBytes(entry.Text);
-    case SpansRole: {
-        QVariantList spans;
-        for (const TWatchSpan& span : Comm.DrawEntry(static_cast<size_t>(index.row())))
-            spans.push_back(QVariantList{FromBytes(span.Text), span.Colour});
-        return spans;
-    }
+        return Texts[row];
+    case SpansRole:
+        return Spans[row];
     default:
         return {};
     }
 }
 
+// The lines are drawn once a refresh, so that the items' texts (which Copy and a screen reader
+// use) are those of the latest data even before they are painted.
 void TWatchListModel::Refresh() {
-    const int rows = static_cast<int>(Comm.Entries().size());
-    // Each line's text is drawn now, so that the items' texts are those of the latest data
-    // even before they are painted.
-    for (size_t row = 0; row < Comm.Entries().size(); ++row)
-        Comm.DrawEntry(row);
-    if (rows != Rows) {
-        beginResetModel();
-        Rows = rows;
-        endResetModel();
-    } else if (rows > 0) {
-        emit dataChanged(index(0), index(rows - 1));
+    std::vector<QString> texts;
+    std::vector<QVariantList> spans;
+    for (size_t row = 0; row < Comm.Entries().size(); ++row) {
+        QVariantList pieces;
+        for (const TWatchSpan& span : Comm.DrawEntry(row))
+            pieces.push_back(QVariantList{FromBytes(span.Text), span.Colour});
+        texts.push_back(FromBytes(Comm.Entries()[row]->Text));
+        spans.push_back(std::move(pieces));
     }
+    const bool sameRows = texts.size() == Texts.size();
+    if (!sameRows)
+        beginResetModel();
+    Texts = std::move(texts);
+    Spans = std::move(spans);
+    if (!sameRows)
+        endResetModel();
+    else if (!Texts.empty())
+        emit dataChanged(index(0), index(rowCount() - 1));
 }
 
 TDebugPane::TDebugPane(TCommForm& comm, QWidget* parent)

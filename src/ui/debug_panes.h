@@ -6,6 +6,8 @@
 
 #include "foundation/notifier.h"
 
+#include <vector>
+
 namespace corvid {
 
 class TCommForm;
@@ -48,7 +50,9 @@ public:
 
 private:
     TCommForm& Comm;
-    int Rows = 0;
+    // Each entry's line as drawn at the last refresh: its text and its coloured pieces.
+    std::vector<QString> Texts;
+    std::vector<QVariantList> Spans;
 };
 
 // The "Debug" pane: the watch list. Its menu holds the watch commands.
