@@ -5,6 +5,7 @@
 #include "editor/text_editor_file.h"
 #include "foundation/file_stream.h"
 #include "foundation/number_text.h"
+#include "foundation/value_scope.h"
 #include "target/comm_form.h"
 #include "target/simulator_host.h"
 #include "workspace/asm_form.h"
@@ -21,6 +22,20 @@ constexpr int BoardBreakpoints = 4;
 bool HasEntry(int address) {
     return address >= 0 && address <= 0xFFFF;
 }
+
+// The lines of a file without their line ends; a file that cannot be read raises its error.
+std::vector<std::string> FileLines(const std::string& fileName) {
+    TBufFileStream file(fileName, 4096, FileMode::OpenRead);
+    std::vector<std::string> lines;
+    std::string line;
+    while (file.ReadLine(line) > 0)
+        lines.push_back(line);
+    return lines;
+}
+
+constexpr const char* NoBoardConnection =
+    "No Board Connection: Connect Under Run > HC11 > Buffalo, Or Choose A Simulator Under Run > "
+    "HC11 > Target";
 
 } // namespace
 
@@ -39,7 +54,7 @@ TDebugCommands::TDebugCommands(TBufferList& buffers, TAsmForm& assembler, TSimul
 bool TDebugCommands::TargetReady() {
     if (Target.BoardIsTarget() ? Comm.Connected() : Target.ActiveSimulator() != nullptr)
         return true;
-    Host.Status.ShowStatus("No Board Connection: Choose A Simulator Under Run > HC11 > Target");
+    Host.Status.ShowStatus(NoBoardConnection);
     return false;
 }
 
@@ -133,13 +148,7 @@ void TDebugCommands::LoadTarget() {
 // The whole file is read before anything is sent: a missing file raises its error and leaves
 // the board alone.
 void TDebugCommands::LoadBoard(const std::string& objectFile) {
-    std::vector<std::string> lines;
-    {
-        TBufFileStream file(objectFile, 4096, FileMode::OpenRead);
-        std::string line;
-        while (file.ReadLine(line) > 0)
-            lines.push_back(line);
-    }
+    const std::vector<std::string> lines = FileLines(objectFile);
     // Without an entry address the program counter is left as it is.
     if (HasEntry(Assembler.StartAddress)) {
         Comm.SendText("RM\r");
@@ -196,19 +205,15 @@ void TDebugCommands::RunUntil(int32_t stopAddress) {
     }
     Target.ShowAllHardware();
     Target.NotifyDevicesRunning(true);
-    Comm.RunWindowShown = true;
     Comm.ExecutionStarts();
     bool resetAsked = false;
-    try {
+    {
+        const TValueScope<bool> running(Comm.RunWindowShown, true);
         resetAsked = Host.View.RunSimulation(*simulator, stopAddress, [this] {
             if (UpdateWatchListWhileRunning)
                 Comm.UpdateAll();
         });
-    } catch (...) {
-        Comm.RunWindowShown = false;
-        throw;
     }
-    Comm.RunWindowShown = false;
     Host.View.FocusEditor();
     MarkExecutionLine(static_cast<int32_t>(simulator->Methods->GetPC(simulator)));
     Comm.UpdateAll();
@@ -308,17 +313,11 @@ void TDebugCommands::ResendBreakpoints() {
 
 void TDebugCommands::SendFile() {
     if (!Comm.Connected())
-        return Host.Status.ShowStatus("No Board Connection: Connect Under Run > HC11 > Buffalo");
+        return Host.Status.ShowStatus(NoBoardConnection);
     const std::optional<std::string> name = Host.Dialogs.AskSendFileName();
     if (!name)
         return;
-    std::vector<std::string> lines;
-    {
-        TBufFileStream file(*name, 4096, FileMode::OpenRead);
-        std::string line;
-        while (file.ReadLine(line) > 0)
-            lines.push_back(line);
-    }
+    const std::vector<std::string> lines = FileLines(*name);
     AssembledBuffer = NoBuffer;
     Host.Status.ShowStatus("Sending \"" + *name + "\"");
     Comm.SendLines(lines);

@@ -74,8 +74,8 @@ protected:
 
 TEST_F(DebugCommandsTest, TheBoardWithoutAConnectionSaysSoAndAsksNothing) {
     EXPECT_TRUE(Run("Run.Step"));
-    EXPECT_EQ(Host.LastStatus(),
-              "No Board Connection: Choose A Simulator Under Run > HC11 > Target");
+    EXPECT_EQ(Host.LastStatus(), "No Board Connection: Connect Under Run > HC11 > Buffalo, Or "
+                                 "Choose A Simulator Under Run > HC11 > Target");
     EXPECT_TRUE(Host.Questions.empty());
 }
 
@@ -398,7 +398,8 @@ TEST_F(DebugCommandsTest, TheBuffaloMenuConnectsSendsAFileAndDisconnects) {
     ASSERT_TRUE(board.Ready());
     Model->Store().SetString("Configuration\\Serial\\COM1", board.SlavePath);
     EXPECT_TRUE(Run("Run.LoadFile"));
-    EXPECT_EQ(Host.LastStatus(), "No Board Connection: Connect Under Run > HC11 > Buffalo");
+    EXPECT_EQ(Host.LastStatus(), "No Board Connection: Connect Under Run > HC11 > Buffalo, Or "
+                                 "Choose A Simulator Under Run > HC11 > Target");
 
     Run("Run.Comm1");
     EXPECT_EQ(Host.LastStatus(), "Connected To COM1 (" + board.SlavePath + ")");
