@@ -207,6 +207,20 @@ TEST_F(BoardCommandsTest, LoadSetsTheProgramCounterAndSendsTheObjectFile) {
     EXPECT_EQ(Host.LastStatus(), "Loaded \"" + (Dir / "prog.s19").string() + "\"");
 }
 
+// A missing object file is reported before anything goes to the board.
+TEST_F(BoardCommandsTest, AMissingObjectFileSendsNothing) {
+    Load();
+    fs::remove(Dir / "prog.s19");
+    Host.Statuses.clear();
+    Run("Run.Load");
+    EXPECT_EQ(Link.Take(), "");
+    ASSERT_EQ(Host.Errors.size(), 1u);
+    EXPECT_NE(Host.Errors[0].find("prog.s19"), std::string::npos) << Host.Errors[0];
+    for (const std::string& status : Host.Statuses)
+        EXPECT_EQ(status.find("Loaded"), std::string::npos) << status;
+    Host.Errors.clear();
+}
+
 TEST_F(BoardCommandsTest, WithoutAnEntryAddressTheProgramCounterIsLeftAlone) {
     OpenProgram("other", " ORG $0100\nDATA FCB 1,2\n");
     Host.Answers.push_back(TAnswer::Yes);
