@@ -249,6 +249,9 @@ void TSimulatorHost::Register(HardwareDevice* device) {
 }
 
 void TSimulatorHost::ChooseBoard() {
+    // The board holds another program than the simulator: the next command loads it there.
+    if (!BoardChecked)
+        ReloadNeeded = true;
     BoardChecked = true;
     Changed.Notify();
 }

@@ -58,7 +58,8 @@ public:
     // Set when a new simulator was chosen: the program must be loaded into it again.
     bool ReloadNeeded = false;
 
-    // "HC11 Board": the board becomes the target; the active simulator stays chosen.
+    // "HC11 Board": the board becomes the target (to be loaded before the next command when it
+    // was not); the active simulator stays chosen.
     void ChooseBoard();
     // A simulator item: it becomes the target, and the active simulator when it was not.
     void ChooseSimulator(int index);

@@ -82,7 +82,8 @@ TEST_F(SimulatorHostTest, AnEntryPointExportedWithALeadingUnderscoreIsFound) {
 }
 
 // The board is the target until a simulator is chosen; going back to the board keeps the
-// simulator, and choosing it again asks for no new load.
+// simulator chosen and asks for a load into the board; choosing the simulator again changes
+// nothing more.
 TEST_F(SimulatorHostTest, ChoosingTheTarget) {
     LoadSimulator();
     int changes = 0;
@@ -99,10 +100,12 @@ TEST_F(SimulatorHostTest, ChoosingTheTarget) {
     Host->ReloadNeeded = false;
     Host->ChooseBoard();
     EXPECT_TRUE(Host->BoardIsTarget());
+    EXPECT_TRUE(Host->ReloadNeeded) << "the board holds another program";
     EXPECT_EQ(Host->ActiveSimulator(), Host->Simulators()[0].Simulator);
+    Host->ReloadNeeded = false;
     Host->ChooseSimulator(0);
     EXPECT_FALSE(Host->BoardIsTarget());
-    EXPECT_FALSE(Host->ReloadNeeded) << "the same simulator keeps its program";
+    EXPECT_FALSE(Host->ReloadNeeded) << "the simulator was the chosen one already";
     Host->ChooseSimulator(5);
     EXPECT_EQ(Host->CheckedSimulator(), 0) << "an item that does not exist changes nothing";
     EXPECT_EQ(changes, 3);
