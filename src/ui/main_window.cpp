@@ -53,6 +53,15 @@ TMainWindow::TMainWindow()
     setCentralWidget(centre);
 
     BuildStatusBar();
+    Dialogs->CaretArea = [this] {
+        const TTextEditor& engine = EditorWidget->Engine();
+        const QRect cell(engine.ColumnX(engine.CaretColumn()), engine.RowY(engine.CaretLine()),
+                         engine.Geometry().CharWidth, engine.Geometry().LineHeight);
+        return cell.translated(EditorWidget->mapToGlobal(QPoint(0, 0)));
+    };
+    Dialogs->EditorArea = [this] {
+        return EditorWidget->rect().translated(EditorWidget->mapToGlobal(QPoint(0, 0)));
+    };
     Model = std::make_unique<TWorkspace>(
         EditorWidget->Engine(), TWorkspaceHost{WindowThread, *this, *Dialogs, *Printing, *this});
     // The tab strip works on the buffers from now until the window is torn down.
@@ -107,6 +116,7 @@ void TMainWindow::BuildStatusBar() {
     statusBar()->addPermanentWidget(CursorPositionStatusInfo);
     statusBar()->addPermanentWidget(SelectionModeStatusInfo);
     CursorPositionStatusInfo->setMinimumWidth(80);
+    CursorPositionStatusInfo->setObjectName("CursorPosition");
     connect(InsertStatusInfo, &TStatusPanel::Clicked, this, [this] {
         TTextEditor& engine = EditorWidget->Engine();
         engine.SetOverwrite(!engine.Overwrite());
@@ -116,6 +126,8 @@ void TMainWindow::BuildStatusBar() {
         engine.SetSelectionMode(engine.SelectionMode() == smStream ? smBlock : smStream);
         UpdateSelectionModePanels();
     });
+    connect(CursorPositionStatusInfo, &TStatusPanel::Clicked, this,
+            [this] { Model->Commands().Run("Search.GotoLineNumber"); });
 }
 
 void TMainWindow::ShowStatus(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "editor/text_editor.h"
 #include "ui/qt_conversions.h"
+#include "workspace/search_path.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -200,6 +201,24 @@ QWidget* TOptionsDialog::BuildProjectPage() {
     auto* page = Named<QWidget>("ProjectPage");
     auto* form = new QFormLayout(page);
     SearchPath = AddField(*form, "Search Path", "SearchPath");
+    auto* help = new QLabel(
+        "The directories where Quick Open and the Messages pane look for a file that is not "
+        "open, in turn. The file name is put directly after each directory, so write every "
+        "directory with its final \"/\" and end it with \";\". A relative directory counts from "
+        "the directory Corvid was started in.\n"
+        "Example: /home/student/hc11/include/;./lib/;",
+        page);
+    help->setWordWrap(true);
+    form->addRow(help);
+    auto* advice = Named<QLabel>("SearchPathAdvice");
+    advice->setWordWrap(true);
+    form->addRow(advice);
+    connect(SearchPath, &QLineEdit::textChanged, advice, [advice](const QString& text) {
+        QStringList lines;
+        for (const std::string& line : SearchPathAdvice(ToFileName(text)))
+            lines << FromBytes(line);
+        advice->setText(lines.join('\n'));
+    });
     return page;
 }
 

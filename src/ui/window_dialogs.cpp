@@ -5,6 +5,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/modify_dialog.h"
 #include "ui/qt_conversions.h"
+#include "ui/search_dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -31,6 +32,39 @@ bool TWindowDialogs::AskAddWatch(TAddWatchForm& form) {
     if (!AddWatchDialog)
         AddWatchDialog = new TAddWatchDialog(&Parent);
     return AddWatchDialog->Ask(form);
+}
+
+bool TWindowDialogs::AskFind(TFindForm& form) {
+    if (!FindDialog)
+        FindDialog = new TFindDialog(&Parent);
+    return FindDialog->Ask(form);
+}
+
+bool TWindowDialogs::AskReplace(TReplaceForm& form) {
+    if (!ReplaceDialog)
+        ReplaceDialog = new TReplaceDialog(&Parent);
+    return ReplaceDialog->Ask(form);
+}
+
+TReplaceAnswer TWindowDialogs::AskReplaceOccurrence(const std::string& question) {
+    if (!ReplacePrompt)
+        ReplacePrompt = new TReplacePrompt(&Parent);
+    ReplacePrompt->adjustSize();
+    const QPoint place =
+        ReplacePromptPlace(CaretArea(), EditorArea(), ReplacePrompt->frameGeometry().size());
+    return ReplacePrompt->Ask(FromBytes(question), place);
+}
+
+void TWindowDialogs::ShowIncrementalSearch(TIncrementalSearch& search) {
+    if (!IncrementalSearchDialog)
+        IncrementalSearchDialog = new TIncrementalSearchDialog(&Parent);
+    IncrementalSearchDialog->Run(search);
+}
+
+std::optional<int> TWindowDialogs::AskLineNumber() {
+    if (!GotoLineDialog)
+        GotoLineDialog = new TGotoLineDialog(&Parent);
+    return GotoLineDialog->Ask();
 }
 
 bool TWindowDialogs::ShowModify(IHC11Simulator& simulator,

@@ -2,8 +2,10 @@
 
 #include "workspace/workspace_host.h"
 
+#include <QRect>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -11,6 +13,11 @@ class QWidget;
 namespace corvid {
 
 class TAddWatchDialog;
+class TFindDialog;
+class TGotoLineDialog;
+class TIncrementalSearchDialog;
+class TReplaceDialog;
+class TReplacePrompt;
 class TModifyDialog;
 class TModifyForm;
 
@@ -37,6 +44,16 @@ public:
     bool AskAddWatch(TAddWatchForm& form) override;
     bool ShowModify(IHC11Simulator& simulator,
                     const std::vector<const TAsmLabel*>& dataLabels) override;
+    bool AskFind(TFindForm& form) override;
+    bool AskReplace(TReplaceForm& form) override;
+    TReplaceAnswer AskReplaceOccurrence(const std::string& question) override;
+    void ShowIncrementalSearch(TIncrementalSearch& search) override;
+    std::optional<int> AskLineNumber() override;
+
+    // The caret's cell and the editor, in global coordinates: the replace prompt goes beside
+    // the caret.
+    std::function<QRect()> CaretArea = [] { return QRect(); };
+    std::function<QRect()> EditorArea = [] { return QRect(); };
 
 private:
     QWidget& Parent;
@@ -44,6 +61,11 @@ private:
     TAddWatchDialog* AddWatchDialog = nullptr;
     std::unique_ptr<TModifyForm> ModifyForm;
     TModifyDialog* ModifyDialog = nullptr;
+    TFindDialog* FindDialog = nullptr;
+    TReplaceDialog* ReplaceDialog = nullptr;
+    TReplacePrompt* ReplacePrompt = nullptr;
+    TIncrementalSearchDialog* IncrementalSearchDialog = nullptr;
+    TGotoLineDialog* GotoLineDialog = nullptr;
     QStringList QuickOpenHistory; // most recent first, for as long as the window lives
 };
 

@@ -10,6 +10,7 @@
 #include "workspace/buffer_list_dialog.h"
 #include "workspace/configuration_file.h"
 #include "workspace/file_information.h"
+#include "workspace/search_path.h"
 
 #include <algorithm>
 #include <array>
@@ -23,18 +24,6 @@ namespace {
 bool IsPlainFile(const std::string& name) {
     const auto file = StatDiskFile(name);
     return file && !file->IsDirectory;
-}
-
-// The directory prefixes of a search path: each one ends at a ';'. A last piece with no ';'
-// after it is not a prefix, as stored search paths have always been read.
-std::vector<std::string> SearchPathPrefixes(std::string_view searchPath) {
-    std::vector<std::string> prefixes;
-    for (size_t end = searchPath.find(';'); end != std::string_view::npos;
-         end = searchPath.find(';')) {
-        prefixes.emplace_back(searchPath.substr(0, end));
-        searchPath.remove_prefix(end + 1);
-    }
-    return prefixes;
 }
 
 // The file a header or body switch looks for: the extensions to try, in order.

@@ -63,6 +63,15 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
     {.Id = "Edit.BlockMode", .MenuPath = "&Edit", .Caption = "&Block Mode", .Shortcut = "Alt+B",
      .Check = Choice},
 
+    {.Id = "Search.Find", .MenuPath = "&Search", .Caption = "&Find...", .Shortcut = "Ctrl+F"},
+    {.Id = "Search.Replace", .MenuPath = "&Search", .Caption = "&Replace...",
+     .Shortcut = "Ctrl+R"},
+    {.Id = "Search.SearchAgain", .MenuPath = "&Search", .Caption = "&Search Again",
+     .Shortcut = "F3"},
+    {.Id = "Search.IncrementalSearch", .MenuPath = "&Search",
+     .Caption = "&Incremental Search..."},
+    {.Id = "Search.GotoLineNumber", .MenuPath = "&Search", .Caption = "Go to &Line Number..."},
+
     {.Id = "View.BufferList", .MenuPath = "&View", .Caption = "&Buffer List...",
      .Shortcut = "Alt+0"},
     {.Id = "View.BottomPanel", .MenuPath = "&View", .Caption = "&Bottom Panel", .Shortcut = "Esc",

@@ -41,7 +41,7 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
       KeysChanged(Keys.Subscribe([this] { StateSaved = false; })), LanguageTable(&ProjectSymbols),
       Plugins(Keys), MessageMark(AttachHelper<TTextEditorHighlightWordHelper>(editor)),
       Diagram(AttachDiagram(editor)), BufferList(editor, host, Shell),
-      MessageList(BufferList, host, MessageMark),
+      MessageList(BufferList, host, MessageMark), SearchCommands(editor, MessageMark, host),
       AsmForm(BufferList, MessageList, host, MessageMark),
       ExternalBuild(BufferList, MessageList, host), Comm(Plugins, AsmForm.Assembler),
       BoardPort(Keys, Comm),
@@ -148,6 +148,7 @@ void TWorkspace::BindCommands() {
     BindFileCommands();
     BindEditCommands();
     BindEditorCommands();
+    BindSearchCommands();
     BindRunCommands();
     BindTargetCommands();
     Router.Bind("View.BufferList", [this] { BufferList.ShowBufferList(); });
@@ -238,6 +239,15 @@ void TWorkspace::BindEditCommands() {
     };
     mode("Edit.StreamMode", smStream);
     mode("Edit.BlockMode", smBlock);
+}
+
+void TWorkspace::BindSearchCommands() {
+    TSearchCommands& search = SearchCommands;
+    Router.Bind("Search.Find", [&search] { search.Find(); });
+    Router.Bind("Search.Replace", [&search] { search.Replace(); });
+    Router.Bind("Search.SearchAgain", [&search] { search.SearchAgain(); });
+    Router.Bind("Search.IncrementalSearch", [&search] { search.IncrementalSearch(); });
+    Router.Bind("Search.GotoLineNumber", [&search] { search.GotoLineNumber(); });
 }
 
 // The editor's context menu; its shortcuts work only while the editor has the keyboard.

@@ -18,6 +18,7 @@
 #include "workspace/languages.h"
 #include "workspace/message_list.h"
 #include "workspace/quick_help.h"
+#include "workspace/search_commands.h"
 #include "workspace/workspace_host.h"
 
 #include <string>
@@ -50,6 +51,7 @@ public:
     const TQuickHelp& QuickHelp() const { return Help; }
     TBufferList& Buffers() { return BufferList; }
     TMessageList& Messages() { return MessageList; }
+    TSearchCommands& Search() { return SearchCommands; }
     TAsmForm& Assembler() { return AsmForm; }
     TExternalBuild& Build() { return ExternalBuild; }
     TDebugCommands& Debug() { return Debugger; }
@@ -102,6 +104,7 @@ private:
     TTextEditorParenthesisDiagramHelper& Diagram;
     TBufferList BufferList;
     TMessageList MessageList;
+    TSearchCommands SearchCommands;
     TAsmForm AsmForm;
     TExternalBuild ExternalBuild;
     TCommForm Comm;
@@ -119,6 +122,7 @@ private:
     void BindFileCommands();
     void BindEditCommands();
     void BindEditorCommands();
+    void BindSearchCommands();
     void BindRunCommands();
     void BindTargetCommands();
     void BindWatchCommands();

@@ -16,8 +16,14 @@ class TAddWatchForm;
 class TBufferListDialog;
 struct TAsmLabel;
 class TFileInformation;
+struct TFindForm;
+class TIncrementalSearch;
+struct TReplaceForm;
 
 enum class TAnswer { Yes, No, Cancel };
+
+// The answers of the replace prompt; Done also stands for the prompt closed another way.
+enum class TReplaceAnswer { Yes, No, All, Done };
 
 // What a print job covers: every line of the current buffer, or the whole lines of the
 // editor's selection.
@@ -66,6 +72,16 @@ public:
     // of these data labels; true when closed with OK (the simulator then holds the edits).
     virtual bool ShowModify(IHC11Simulator& simulator,
                             const std::vector<const TAsmLabel*>& dataLabels) = 0;
+    // The "Find" and "Replace" dialogs over their forms, which keep what the dialogs showed;
+    // true for OK.
+    virtual bool AskFind(TFindForm& form) = 0;
+    virtual bool AskReplace(TReplaceForm& form) = 0;
+    // The replace prompt "Confirm", placed below the caret line.
+    virtual TReplaceAnswer AskReplaceOccurrence(const std::string& question) = 0;
+    // Runs the "Incremental Search" dialog: its text edits and "Next" call the search.
+    virtual void ShowIncrementalSearch(TIncrementalSearch& search) = 0;
+    // The "Goto Line" dialog: the line number entered (counted from 1); none when cancelled.
+    virtual std::optional<int> AskLineNumber() = 0;
 };
 
 // The blanks every printed line starts with: the left margin of the IDE's print jobs.

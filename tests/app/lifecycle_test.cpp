@@ -243,6 +243,20 @@ TEST_F(LifecycleTest, AWatchShowsTheRegisterAndCopiesItsLine) {
               " ORG $E000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\nA=3\nDONE BRA DONE\n");
 }
 
+// The Search menu: Replace with the prompt answered All, Go to Line, and Find, each through its
+// dialog, typing as a user would.
+TEST_F(LifecycleTest, SearchAndReplaceThroughTheirDialogs) {
+    const fs::path file = Source("search.asm", " LDAA #1\n LDAA #2\n NOP\n LDAA #3\n");
+    const TRun run = Run({file}, "menu Search > Replace...\ntype LDAA\nkey Tab\ntype LDAB\n"
+                                 "button OK\nbutton All\n"
+                                 "menu Search > Go to Line Number...\ntype 3\nbutton OK\n"
+                                 "type ;\n"
+                                 "menu Search > Find...\ntype #3\nbutton OK\ntype 0\n"
+                                 "menu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_EQ(ReadFile(file), " LDAB #1\n LDAB #2\n; NOP\n LDAB #30\n");
+}
+
 // A session with a board: the virtual board's terminal becomes the device of Comm 1 through
 // Port > Other..., Comm 1 connects (the board signs on and Corvid answers), the first step
 // assembles, loads through LOAD T and traces one instruction; a watch of A is added and copied

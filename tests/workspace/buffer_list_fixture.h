@@ -6,6 +6,7 @@
 #include "target/simulation_run.h"
 #include "workspace/buffer_list.h"
 #include "workspace/configuration_file.h"
+#include "workspace/search_commands.h"
 #include "workspace/workspace_host.h"
 
 #include <gmock/gmock.h>
@@ -90,7 +91,8 @@ public:
 
     bool AllAnswersUsed() const {
         return Passwords.empty() && Answers.empty() && SaveAsNames.empty() && OpenNames.empty() &&
-               QuickOpenNames.empty() && PrintRanges.empty() && SendFileNames.empty();
+               QuickOpenNames.empty() && PrintRanges.empty() && SendFileNames.empty() &&
+               ReplaceAnswers.empty() && LineNumbers.empty();
     }
 
     void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
@@ -154,6 +156,35 @@ public:
                     const std::vector<const TAsmLabel*>& dataLabels) override {
         EXPECT_TRUE(ModifyDialog) << "unscripted Modify dialog";
         return ModifyDialog && ModifyDialog(simulator, dataLabels);
+    }
+    // The Find and Replace dialogs: fill the form, true for OK.
+    std::function<bool(TFindForm&)> FindDialog;
+    std::function<bool(TReplaceForm&)> ReplaceDialog;
+    bool AskFind(TFindForm& form) override {
+        EXPECT_TRUE(FindDialog) << "unscripted Find dialog";
+        return FindDialog && FindDialog(form);
+    }
+    bool AskReplace(TReplaceForm& form) override {
+        EXPECT_TRUE(ReplaceDialog) << "unscripted Replace dialog";
+        return ReplaceDialog && ReplaceDialog(form);
+    }
+    std::deque<TReplaceAnswer> ReplaceAnswers;
+    std::vector<std::string> ReplaceQuestions;
+    std::function<void()> OnReplacePrompt; // runs inside every replace prompt
+    TReplaceAnswer AskReplaceOccurrence(const std::string& question) override {
+        ReplaceQuestions.push_back(question);
+        if (OnReplacePrompt)
+            OnReplacePrompt();
+        return Next(ReplaceAnswers, "replace answer", TReplaceAnswer::Done);
+    }
+    std::function<void(TIncrementalSearch&)> IncrementalSearchDialog;
+    void ShowIncrementalSearch(TIncrementalSearch& search) override {
+        ASSERT_TRUE(IncrementalSearchDialog) << "unscripted Incremental Search dialog";
+        IncrementalSearchDialog(search);
+    }
+    std::deque<std::optional<int>> LineNumbers;
+    std::optional<int> AskLineNumber() override {
+        return Next(LineNumbers, "line number", std::optional<int>());
     }
     void SetClipboardText(const std::string& text) override { Clipboard = text; }
     // The run without its window: the real run thread, its refreshes handed to this thread,
