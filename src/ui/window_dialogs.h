@@ -37,6 +37,9 @@ public:
     bool AskAddWatch(TAddWatchForm& form) override;
     bool ShowModify(IHC11Simulator& simulator,
                     const std::vector<const TAsmLabel*>& dataLabels) override;
+    std::optional<std::string> AskProjectName(TProjectDialog dialog,
+                                              const std::string& initialName) override;
+    void ShowNotes(TNoteList& notes, TBufferList& buffers) override;
 
 private:
     QWidget& Parent;

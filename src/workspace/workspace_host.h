@@ -16,8 +16,14 @@ class TAddWatchForm;
 class TBufferListDialog;
 struct TAsmLabel;
 class TFileInformation;
+class TBufferList;
+class TNoteList;
 
 enum class TAnswer { Yes, No, Cancel };
+
+// The project file dialogs: "Open Project" takes an existing file, "Save Project As" asks
+// before replacing one.
+enum class TProjectDialog { Open, SaveAs };
 
 // What a print job covers: every line of the current buffer, or the whole lines of the
 // editor's selection.
@@ -66,6 +72,12 @@ public:
     // of these data labels; true when closed with OK (the simulator then holds the edits).
     virtual bool ShowModify(IHC11Simulator& simulator,
                             const std::vector<const TAsmLabel*>& dataLabels) = 0;
+    // A project file from that dialog (filter "Project Files (*.crv)"), starting at
+    // initialName; none when cancelled.
+    virtual std::optional<std::string> AskProjectName(TProjectDialog dialog,
+                                                      const std::string& initialName) = 0;
+    // Runs the modal "Notes" dialog over the notes; its buttons call the list.
+    virtual void ShowNotes(TNoteList& notes, TBufferList& buffers) = 0;
 };
 
 // The blanks every printed line starts with: the left margin of the IDE's print jobs.

@@ -1,0 +1,96 @@
+// The "Project Files" and "Desktop" panes in the main window on the offscreen platform: what a
+// screen reader reads from them, and the commands their keys run.
+
+#include "main_window_fixture.h"
+#include "ui/project_panes.h"
+#include "workspace/project.h"
+
+#include <QAccessible>
+
+namespace corvid::testing {
+namespace {
+
+class ProjectPanesTest : public MainWindowTest {
+protected:
+    TProject& Project() const { return Window->Workspace().CurrentProject(); }
+
+    template <typename TPane>
+    TPane& Pane() const {
+        TPane* pane = Window->findChild<TPane*>();
+        EXPECT_NE(pane, nullptr);
+        return *pane;
+    }
+
+    // What an assistive tool reads from the list: each item's name, with "*" for a checked one.
+    static QStringList ReadAloud(QWidget& list) {
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+        EXPECT_NE(view, nullptr);
+        QStringList names;
+        if (!view || !view->tableInterface())
+            return names;
+        for (int row = 0; row < view->tableInterface()->rowCount(); ++row) {
+            QAccessibleInterface* item = view->tableInterface()->cellAt(row, 0);
+            if (!item)
+                continue;
+            names << item->text(QAccessible::Name) + (item->state().checked ? "*" : "");
+        }
+        return names;
+    }
+};
+
+TEST_F(ProjectPanesTest, TheProjectFilesPaneReadsTheCurrentFolderAndFollowsItsCommands) {
+    auto& pane = Pane<TProjectFilesPane>();
+    Project().Tree.AddFile((Dir / "main.asm").string(), nullptr);
+    Project().Tree.AddFile((Dir / "Lib.asm").string(), nullptr);
+    Window->Workspace().Commands().Run("ProjectFiles.NewFolder");
+    EXPECT_EQ(ReadAloud(pane), (QStringList{"New Folder", "Lib.asm", "main.asm"}));
+
+    pane.setFocus();
+    pane.item(2)->setSelected(true);
+    EXPECT_EQ(Project().SelectedItems, std::vector<int>{2});
+    QTest::keyClick(&pane, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(Window->StatusText(), "Tagged Selected Items");
+    EXPECT_EQ(ReadAloud(pane), (QStringList{"New Folder", "Lib.asm", "main.asm*"}));
+
+    pane.item(0)->setSelected(true);
+    pane.item(2)->setSelected(false);
+    QTest::keyClick(&pane, Qt::Key_Return);
+    EXPECT_EQ(ReadAloud(pane), QStringList{".."}) << "Enter opens the folder";
+    QTest::keyClick(&pane, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Window->StatusText(), "Moved 1 Tagged Item(s)");
+    EXPECT_EQ(ReadAloud(pane), (QStringList{"..", "main.asm*"}));
+    QTest::keyClick(&pane, Qt::Key_Backspace);
+    EXPECT_EQ(ReadAloud(pane), (QStringList{"New Folder", "Lib.asm"}));
+
+    pane.item(0)->setText("Sources");
+    QApplication::processEvents();
+    EXPECT_EQ(Project().Tree.Groups[0]->Name, "Sources") << "folders rename in place";
+    EXPECT_EQ(ReadAloud(pane), (QStringList{"Sources", "Lib.asm"}));
+    EXPECT_FALSE(pane.item(1)->flags() & Qt::ItemIsEditable) << "files keep their names";
+
+    Action("&Large Icon")->trigger();
+    EXPECT_EQ(pane.viewMode(), QListView::IconMode);
+    EXPECT_TRUE(Action("&Large Icon")->isChecked());
+    Action("Lis&t")->trigger();
+    EXPECT_EQ(pane.viewMode(), QListView::ListMode);
+}
+
+TEST_F(ProjectPanesTest, TheDesktopPaneListsTheDesktopsByName) {
+    auto& pane = Pane<TDesktopPane>();
+    EXPECT_EQ(ReadAloud(pane), (QStringList{"Autosaved Desktop", "Project Desktop"}));
+    Window->Workspace().Commands().Run("Desktop.AddDesktop");
+    EXPECT_EQ(ReadAloud(pane),
+              (QStringList{"Autosaved Desktop", "New Desktop", "Project Desktop"}));
+    EXPECT_FALSE(pane.item(2)->flags() & Qt::ItemIsEditable)
+        << "the project desktop keeps its name";
+    pane.item(1)->setText("Debugging");
+    QApplication::processEvents();
+    EXPECT_EQ(ReadAloud(pane), (QStringList{"Autosaved Desktop", "Debugging", "Project Desktop"}));
+    pane.setFocus();
+    pane.setCurrentRow(0);
+    QTest::keyClick(&pane, Qt::Key_Delete);
+    EXPECT_EQ(Window->StatusText(), "Cannot Delete This Desktop");
+}
+
+} // namespace
+} // namespace corvid::testing
