@@ -22,6 +22,8 @@ protected:
     }
 
     // What an assistive tool reads from the list: each item's name, with "*" for a checked one.
+    // The reading starts afresh each time: without an active screen reader the toolkit does not
+    // tell its cached items that the list was rebuilt.
     static QStringList ReadAloud(QWidget& list) {
         QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
         EXPECT_NE(view, nullptr);
@@ -34,6 +36,7 @@ protected:
                 continue;
             names << item->text(QAccessible::Name) + (item->state().checked ? "*" : "");
         }
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(view));
         return names;
     }
 };

@@ -372,6 +372,28 @@ TEST_F(ProjectTest, ProjectFilesPaneCommandsReportTheirOutcome) {
     EXPECT_EQ(Project().Tree.CurrentGroup, nullptr);
 }
 
+// The notes take the marked tabs and the current buffer, from the last to the first, and skip
+// untitled buffers; View shows the open buffer or opens the file.
+TEST_F(ProjectTest, TheNotesDialogKeepsFilesAtHand) {
+    const std::string a = Write("a.asm", "a\n");
+    const std::string b = Write("b.asm", "b\n");
+    const std::string c = Write("c.asm", "c\n");
+    Model->OpenCommandLine({a, b, c});
+    Buffers().SetMarked(0, true);
+    Buffers().Select(1);
+    Host.NotesDialog = [&](TNoteList& notes, TBufferList& buffers) {
+        notes.Add(buffers);
+        EXPECT_EQ(notes.Files, (std::vector<std::string>{b, a}));
+        notes.Remove(0);
+        buffers.CloseAll();
+        notes.View(0, buffers);
+        EXPECT_EQ(buffers.CurrentBuffer().FileName, a);
+        notes.View(7, buffers); // no such note
+    };
+    EXPECT_TRUE(Model->Commands().Run("View.Notes"));
+    EXPECT_EQ(Project().Notes.Files, std::vector<std::string>{a});
+}
+
 TEST(Restart, TheProgramStartsAgainWithTheProjectAsItsArgument) {
     const TRestartCommand command = ProjectRestartCommand("/home/me/my project.crv");
     EXPECT_EQ(command.Program, fs::read_symlink("/proc/self/exe").string());
