@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 
+#include <fstream>
+
 namespace corvid::testing {
 namespace {
 
@@ -93,6 +95,59 @@ TEST_F(ProjectPanesTest, TheDesktopPaneListsTheDesktopsByName) {
     pane.setCurrentRow(0);
     QTest::keyClick(&pane, Qt::Key_Delete);
     EXPECT_EQ(Window->StatusText(), "Cannot Delete This Desktop");
+}
+
+// The file manager adds files under their absolute names, so that the project finds them again
+// from any working directory.
+TEST_F(ProjectPanesTest, TheFileManagerAddsTheSelectedFilesWithTheirFolder) {
+    auto& pane = Pane<TFileManagerPane>();
+    std::ofstream(Dir / "one.asm") << "one\n";
+    std::ofstream(Dir / "two.asm") << "two\n";
+    fs::create_directory(Dir / "folder");
+    pane.SetDirectory(QString::fromStdString(Dir.string()));
+    QListWidget& files = pane.FileList();
+    ASSERT_EQ(files.count(), 2) << "files only, no folders";
+    EXPECT_EQ(files.item(0)->text(), "one.asm");
+    files.selectAll();
+    Window->Workspace().Commands().Run("FileManager.AddFilesToProject");
+    EXPECT_EQ(Window->StatusText(), "2 File(s) Added To Project");
+    EXPECT_EQ(Project().Tree.ProjectFileNames(false),
+              (std::vector<std::string>{(Dir / "one.asm").string(), (Dir / "two.asm").string()}));
+
+    files.clearSelection();
+    files.item(1)->setSelected(true);
+    Window->Workspace().Commands().Run("FileManager.OpenFiles");
+    EXPECT_EQ(Window->Workspace().Buffers().CurrentBuffer().FileName, (Dir / "two.asm").string());
+}
+
+TEST_F(ProjectPanesTest, TheNotesDialogListsTheNotedFiles) {
+    const fs::path note = WriteSource("note.txt", "remember\n");
+    Open(note);
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->windowTitle() != "Notes") {
+            ADD_FAILURE() << "no Notes dialog";
+            if (dialog)
+                static_cast<QDialog*>(dialog)->reject();
+            return;
+        }
+        const auto button = [&](const QString& text) {
+            for (auto* candidate : dialog->findChildren<QPushButton*>())
+                if (candidate->text() == text)
+                    return candidate;
+            ADD_FAILURE() << "no button " << text.toStdString();
+            return static_cast<QPushButton*>(nullptr);
+        };
+        button("&Add")->click();
+        auto* list = dialog->findChild<QListWidget*>("NoteFiles");
+        for (int row = 0; list && row < list->count(); ++row)
+            listed << list->item(row)->text();
+        button("&Done")->click();
+    });
+    Action("&Notes...")->trigger();
+    EXPECT_EQ(listed, QStringList{QString::fromStdString(note.string())});
+    EXPECT_EQ(Project().Notes.Files, std::vector<std::string>{note.string()});
 }
 
 } // namespace
