@@ -110,6 +110,33 @@ TEST_F(ProjectTest, SaveProjectAsThenOpenRestoresEverything) {
     EXPECT_FALSE(Buffers().CurrentBuffer().Modified);
 }
 
+// The project desktop follows the open files at each save only with the autosave option; the
+// autosaved desktop always does.
+TEST_F(ProjectTest, TheAutosaveOptionDecidesWhetherTheProjectDesktopFollowsTheOpenFiles) {
+    const std::string a = Write("a.asm", "a\n");
+    const std::string b = Write("b.asm", "b\n");
+    const std::string project = Path("auto.crv");
+    Model->OpenProject(project);
+    Model->OpenCommandLine({a});
+    Model->SaveProject();
+    Model->Options().AutosaveDesktop = false;
+    Model->OpenCommandLine({b});
+    Model->SaveProject();
+
+    Restart();
+    Model->OpenProject(project);
+    const auto names = [](const TDesktop& desktop) {
+        std::vector<std::string> files;
+        for (const TDesktopFile* file : desktop.Files)
+            files.push_back(file->FileName);
+        return files;
+    };
+    EXPECT_EQ(names(Project().Desktops.ProjectDesktop), std::vector<std::string>{a});
+    EXPECT_EQ(names(Project().Desktops.AutosavedDesktop), (std::vector<std::string>{a, b}));
+    ASSERT_EQ(Buffers().Count(), 1) << "the project desktop is opened";
+    EXPECT_EQ(Buffers().CurrentBuffer().FileName, a);
+}
+
 TEST_F(ProjectTest, OpeningAMissingProjectStartsAnEmptyOneAndACancelledCloseKeepsAll) {
     const std::string project = Path("new.crv");
     Model->OpenProject(project);
