@@ -2,9 +2,11 @@
 
 #include "app/key_script.h"
 #include "platform/data_paths.h"
+#include "platform/restart.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
+#include "workspace/workspace.h"
 
 #include <QScreen>
 
@@ -60,5 +62,12 @@ int main(int argc, char** argv) {
     window.showMaximized();
     if (script)
         (new corvid::TKeyScript(window, std::move(*script)))->Start();
-    return application.exec();
+    const int status = application.exec();
+    // Project > Open Project... ends this run; the project opens in the next one.
+    if (const std::string& project = window.Workspace().PendingProjectPath(); !project.empty()) {
+        std::string error;
+        if (!corvid::StartDetached(corvid::ProjectRestartCommand(project), error))
+            std::fprintf(stderr, "corvid: cannot start again: %s\n", error.c_str());
+    }
+    return status;
 }

@@ -19,11 +19,14 @@ class TCommandMenus;
 class TCommPane;
 class TDebugPane;
 class TDockPanes;
+class TDesktopPane;
 class TEditorWidget;
+class TFileManagerPane;
 class TListingPane;
 class TMessagePane;
 class TOptionsDialog;
 class TPrinting;
+class TProjectFilesPane;
 class TQuickHelpPane;
 class TRunWindow;
 class TStatusPanel;
@@ -81,6 +84,9 @@ private:
     TQuickHelpPane* QuickHelpPane = nullptr;
     TCommPane* CommPane = nullptr;
     TDebugPane* DebugPane = nullptr;
+    TProjectFilesPane* ProjectFilesPane = nullptr;
+    TDesktopPane* DesktopPane = nullptr;
+    TFileManagerPane* FileManagerPane = nullptr;
     QTimer* ConnectTimer = nullptr;          // the board session's watchdog
     QTimer* PortTimer = nullptr;             // reads the board\'s serial port
     TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept
@@ -99,6 +105,8 @@ private:
     void BuildStatusBar();
     void BuildMenus();
     void BindWindowCommands();
+    // The commands that need what the project panes show: their view style and selection.
+    void BindProjectPaneCommands();
     void BuildPaneContents();
     // The docking panes with their items under View > Windows, and the contents built so far.
     void RegisterPanes();

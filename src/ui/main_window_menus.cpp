@@ -13,6 +13,7 @@
 #include "ui/output_panes.h"
 #include "ui/port_menu.h"
 #include "ui/printing.h"
+#include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
 #include "ui/target_menus.h"
 #include "workspace/workspace.h"
@@ -32,7 +33,10 @@ void TMainWindow::BuildMenus() {
                                {"Comm", CommPane},
                                {"Debug", DebugPane},
                                {"Messages", MessagePane},
-                               {"Listing", ListingPane}},
+                               {"Listing", ListingPane},
+                               {"Project Files", ProjectFilesPane},
+                               {"Desktop", DesktopPane},
+                               {"File Manager", FileManagerPane}},
                               this);
     new TTargetMenus(Model->Target(), Model->Commands(), Menus->ItemPlace("Run.Simulators"),
                      Menus->ItemPlace("Run.Devices"), this);
@@ -63,6 +67,7 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("View.ZoomOff",
                   [this] { EditorWidget->SetFontPointSize(CorvidFixedFont().pointSize()); });
     commands.Bind("Project.Options", [this] { ShowOptions(); });
+    BindProjectPaneCommands();
     commands.Bind("Help.Help", [this] { ShowHelp(); });
     commands.Bind("Help.About", [this] {
         QMessageBox::about(this, "About Corvid",
@@ -70,6 +75,33 @@ void TMainWindow::BindWindowCommands() {
                            "Motorola 68HC11: editor, assembler, and debugger for BUFFALO "
                            "boards and the simulator.</p>");
     });
+}
+
+void TMainWindow::BindProjectPaneCommands() {
+    TCommandRouter& commands = Model->Commands();
+    // The window closes; once it is gone the program starts again with the chosen project.
+    commands.Bind("Project.OpenProject", [this] {
+        if (Model->ChooseProjectToOpen())
+            close();
+    });
+    const auto style = [this](TProjectViewStyle viewStyle) {
+        return TCommandBinding{
+            .Run =
+                [this, viewStyle] {
+                    ProjectFilesPane->SetViewStyle(viewStyle);
+                    return true;
+                },
+            .Checked = [this, viewStyle] { return ProjectFilesPane->ViewStyle() == viewStyle; }};
+    };
+    commands.Bind("ProjectFiles.ListView", style(TProjectViewStyle::List));
+    commands.Bind("ProjectFiles.SmallIconView", style(TProjectViewStyle::SmallIcon));
+    commands.Bind("ProjectFiles.LargeIconView", style(TProjectViewStyle::LargeIcon));
+    commands.Bind("FileManager.OpenFiles",
+                  [this] { Model->CurrentProject().OpenFiles(FileManagerPane->SelectedFiles()); });
+    commands.Bind("FileManager.AddFilesToProject",
+                  [this] { Model->CurrentProject().AddFiles(FileManagerPane->SelectedFiles()); });
+    connect(&FileManagerPane->FileList(), &QListWidget::itemDoubleClicked, this,
+            [this] { Model->Commands().Run("FileManager.OpenFiles"); });
 }
 
 void TMainWindow::ShowOptions() {

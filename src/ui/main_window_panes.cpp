@@ -8,6 +8,7 @@
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
 #include "ui/output_panes.h"
+#include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
 #include "ui/status_panel.h"
 #include "workspace/workspace.h"
@@ -32,6 +33,9 @@ void TMainWindow::BuildPaneContents() {
     QuickHelpPane = new TQuickHelpPane(Model->QuickHelp(), this);
     CommPane = new TCommPane(Model->Board(), this);
     DebugPane = new TDebugPane(Model->Board(), this);
+    ProjectFilesPane = new TProjectFilesPane(Model->CurrentProject(), Model->Commands(), this);
+    DesktopPane = new TDesktopPane(Model->CurrentProject(), Model->Commands(), this);
+    FileManagerPane = new TFileManagerPane(this);
     ConnectTimer = new QTimer(this);
     connect(ConnectTimer, &QTimer::timeout, this, [this] { Model->Board().ConnectTimerTick(); });
     ConnectTimer->start(1000);
@@ -48,6 +52,9 @@ void TMainWindow::RegisterPanes() {
     Docks->SetContent("Messages", MessagePane);
     Docks->SetContent("Listing", ListingPane);
     Docks->SetContent("QuickHelp", QuickHelpPane);
+    Docks->SetContent("Project Files", ProjectFilesPane);
+    Docks->SetContent("Desktop", DesktopPane);
+    Docks->SetContent("File Manager", FileManagerPane);
 }
 
 // The help line of the word at the caret, in the status line.

@@ -4,6 +4,7 @@
 #include "ui/add_watch_dialog.h"
 #include "ui/file_dialogs.h"
 #include "ui/modify_dialog.h"
+#include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
 #include "ui/search_dialogs.h"
 
@@ -102,6 +103,24 @@ std::optional<std::string> TWindowDialogs::AskSaveAsName(const std::string& init
     if (name.isEmpty())
         return std::nullopt;
     return ToFileName(name);
+}
+
+std::optional<std::string> TWindowDialogs::AskProjectName(TProjectDialog dialog,
+                                                          const std::string& initialName) {
+    const QString filter = "Project Files (*.crv);;All Files (*)";
+    const QString name = dialog == TProjectDialog::Open
+                             ? QFileDialog::getOpenFileName(&Parent, "Open Project",
+                                                            FromFileName(initialName), filter)
+                             : QFileDialog::getSaveFileName(&Parent, "Save Project As",
+                                                            FromFileName(initialName), filter);
+    if (name.isEmpty())
+        return std::nullopt;
+    return ToFileName(name);
+}
+
+void TWindowDialogs::ShowNotes(TNoteList& notes, TBufferList& buffers) {
+    TNotesDialog dialog(notes, buffers, &Parent);
+    dialog.exec();
 }
 
 std::optional<std::vector<std::string>>

@@ -54,6 +54,9 @@ public:
     // the caret.
     std::function<QRect()> CaretArea = [] { return QRect(); };
     std::function<QRect()> EditorArea = [] { return QRect(); };
+    std::optional<std::string> AskProjectName(TProjectDialog dialog,
+                                              const std::string& initialName) override;
+    void ShowNotes(TNoteList& notes, TBufferList& buffers) override;
 
 private:
     QWidget& Parent;

@@ -15,13 +15,6 @@ namespace {
 constexpr int ConfigurationBufferSize = 256;
 constexpr char Magic[] = "CRV ";
 
-// A failure with the text the user sees; anything else the packet layer raises means the
-// file's structure is broken.
-class EConfigurationError : public Error {
-public:
-    using Error::Error;
-};
-
 [[noreturn]] void InvalidVersion(const std::string& packet) {
     throw EConfigurationError("Invalid \"" + packet + "\" Version");
 }

@@ -2,6 +2,7 @@
 
 #include "editor/code_templates.h"
 #include "editor/editor_options.h"
+#include "foundation/errors.h"
 #include "foundation/object_list.h"
 
 #include <string>
@@ -22,6 +23,14 @@ struct TShellOptions {
     bool AutoCheckFileDates = true;
     bool DoubleClickSelectsLine = false;
     bool AutosaveDesktop = true;
+};
+
+// A reading failure whose text the user sees ("Invalid "Keys" Version", "Invalid TDesktop
+// Packet"); any other error a reader raises means the file's structure is broken, and reaches
+// the user as "Invalid Project File".
+class EConfigurationError : public Error {
+public:
+    using Error::Error;
 };
 
 // The desktops, notes and project tree that only a project file holds. A project reads and

@@ -50,7 +50,8 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
           Comm.ResolveWatchLabels();
           AddWatchForm.SetDataLabels(Comm.DataLabelNames());
       })),
-      Debugger(BufferList, AsmForm, Plugins, Comm, host), Router(host.Status, host.Dialogs) {
+      Debugger(BufferList, AsmForm, Plugins, Comm, host), Router(host.Status, host.Dialogs),
+      ProjectModel(BufferList, host, Shell) {
     BufferList.AttachLanguage = [this](TTextEditorFile& file) { LanguageTable.Attach(file); };
     Router.Around = [this](const std::function<void()>& work) { BufferList.Update(work); };
     EditorOptions = EditorControl.Options();
@@ -75,8 +76,7 @@ void TWorkspace::OpenCommandLine(const std::vector<std::string>& arguments) {
             continue;
         const fs::path path = fs::absolute(argument, error).lexically_normal();
         if (HasExtension(path, ".crv")) {
-            Project = path.string();
-            BufferList.Changed.Notify();
+            Router.Guarded([&] { OpenProject(path.string()); });
             continue;
         }
         Router.Guarded([&] { BufferList.OpenAndShow(path.string()); });
@@ -84,7 +84,7 @@ void TWorkspace::OpenCommandLine(const std::vector<std::string>& arguments) {
 }
 
 TConfiguration TWorkspace::Configuration() {
-    return TConfiguration{Keys, Shell, EditorOptions, TemplateList, nullptr};
+    return TConfiguration{Keys, Shell, EditorOptions, TemplateList, &ProjectModel};
 }
 
 void TWorkspace::LoadDefaultConfiguration(const std::string& fileName) {
@@ -103,12 +103,89 @@ void TWorkspace::SaveDefaultConfiguration(const std::string& fileName) {
     Host.Status.ShowStatus("Default Config Saved");
 }
 
-bool TWorkspace::CloseForExit() {
+void TWorkspace::OpenProject(const std::string& path) {
+    if (!BufferList.CloseAll())
+        return Host.Status.ShowStatus("Open Project Canceled");
+    ProjectModel.Clear();
+    Project = path;
+    ProjectModel.Path = path;
+    std::error_code error;
+    if (fs::exists(path, error)) {
+        EditorOptions = EditorControl.Options();
+        TConfiguration configuration = Configuration();
+        try {
+            LoadConfiguration(path, true, configuration);
+        } catch (...) {
+            Project.clear();
+            BufferList.Changed.Notify();
+            throw;
+        }
+        EditorControl.SetOptions(EditorOptions);
+        Plugins.LoadHardwareSettings();
+    }
+    ProjectModel.Modified = false;
+    BufferList.Changed.Notify();
+    Host.Status.ShowStatus("Opened Project \"" + path + "\"");
+}
+
+bool TWorkspace::SaveProject() {
+    if (Project.empty())
+        return SaveProjectAs();
+    Plugins.SaveHardwareSettings();
+    EditorOptions = EditorControl.Options();
+    TConfiguration configuration = Configuration();
+    SaveConfiguration(Project, true, configuration);
+    ProjectModel.Modified = false;
+    Host.Status.ShowStatus("Saved Project \"" + Project + "\"");
+    return true;
+}
+
+bool TWorkspace::SaveProjectAs() {
+    const auto name = Host.Dialogs.AskProjectName(TProjectDialog::SaveAs, Project);
+    if (!name)
+        return false;
+    Project = fs::absolute(*name).lexically_normal().string();
+    ProjectModel.Path = Project;
+    SaveProject();
+    BufferList.Changed.Notify();
+    Host.Status.ShowStatus("Saved Project As \"" + Project + "\"");
+    return true;
+}
+
+bool TWorkspace::ChooseProjectToOpen() {
+    const auto name = Host.Dialogs.AskProjectName(TProjectDialog::Open, Project);
+    if (!name)
+        return false;
+    PendingProject = fs::absolute(*name).lexically_normal().string();
+    return true;
+}
+
+// A project with a path is saved without asking; an unnamed one only when its tree changed,
+// and cancelling its name keeps the program open rather than losing the tree.
+bool TWorkspace::SaveProjectOnExit() {
+    if (StateSaved)
+        return true;
+    bool saved = false;
+    if (!Project.empty())
+        Router.Guarded([&] { saved = SaveProject(); });
+    else if (ProjectModel.Modified)
+        Router.Guarded([&] { saved = SaveProjectAs(); });
+    else
+        saved = true;
+    if (!saved)
+        return false;
+    ProjectModel.Modified = false;
     StateSaved = true;
+    return true;
+}
+
+bool TWorkspace::CloseForExit() {
     bool closed = false;
-    Router.Guarded([&] { closed = BufferList.CloseAll(); });
+    if (SaveProjectOnExit())
+        Router.Guarded([&] { closed = BufferList.CloseAll(); });
     if (closed)
         return true;
+    PendingProject.clear();
     StateSaved = false;
     Host.Status.ShowStatus("Exit Canceled");
     return false;
@@ -151,6 +228,7 @@ void TWorkspace::BindCommands() {
     BindSearchCommands();
     BindRunCommands();
     BindTargetCommands();
+    BindProjectCommands();
     Router.Bind("View.BufferList", [this] { BufferList.ShowBufferList(); });
     Router.Bind("Messages.Clear", [this] { MessageList.ClearMessages(); });
     Router.Bind("Listing.Clear", [this] { MessageList.ClearMakeOutput(); });
@@ -378,6 +456,31 @@ void TWorkspace::BindWatchCommands() {
                                  .Enabled = [simulator] { return simulator() != nullptr; }});
     Router.Bind("Comm.SendBreak", [&comm] { comm.SendBreak(); });
     Router.Bind("Comm.BreakDisassemble", [&comm] { comm.BreakDisassemble(); });
+}
+
+// The Project menu and the "Project Files", "Desktop" and "File Manager" panes' menus.
+void TWorkspace::BindProjectCommands() {
+    TProject& project = ProjectModel;
+    Router.Bind("Project.AddCurrentFile", [&project] { project.AddCurrentFile(); });
+    Router.Bind("Project.AddFiles", [&project] { project.AddFiles(); });
+    Router.Bind("Project.SaveProject", [this] { SaveProject(); });
+    Router.Bind("Project.SaveProjectAs", [this] { SaveProjectAs(); });
+    Router.Bind("View.Notes", [this] { Host.Dialogs.ShowNotes(ProjectModel.Notes, BufferList); });
+    Router.Bind("ProjectFiles.AddCurrentFile", [&project] { project.AddCurrentFile(); });
+    Router.Bind("ProjectFiles.AddFiles", [&project] { project.AddFiles(); });
+    Router.Bind("ProjectFiles.NewFolder", [&project] { project.NewFolder(); });
+    Router.Bind("ProjectFiles.Back", [&project] { project.Back(); });
+    Router.Bind("ProjectFiles.EditSelectedFiles", [&project] { project.EditSelectedFiles(); });
+    Router.Bind("ProjectFiles.FindLinkedFile", [&project] { project.FindLinkedFile(); });
+    Router.Bind("ProjectFiles.TagSelectedItems", [&project] { project.TagSelectedItems(); });
+    Router.Bind("ProjectFiles.UntagSelectedItems", [&project] { project.UntagSelectedItems(); });
+    Router.Bind("ProjectFiles.UntagAllItems", [&project] { project.UntagAllItems(); });
+    Router.Bind("ProjectFiles.MoveTaggedFilesHere", [&project] { project.MoveTaggedFilesHere(); });
+    Router.Bind("ProjectFiles.RemoveSelectedItems", [&project] { project.RemoveSelectedItems(); });
+    Router.Bind("Desktop.AddDesktop", [&project] { project.AddDesktop(); });
+    Router.Bind("Desktop.SetDesktopFiles", [&project] { project.SetDesktopFiles(); });
+    Router.Bind("Desktop.DeleteDesktop", [&project] { project.DeleteDesktop(); });
+    Router.Bind("Desktop.OpenDesktop", [&project] { project.OpenDesktop(); });
 }
 
 void TWorkspace::BindRunCommands() {

@@ -17,6 +17,7 @@
 #include "workspace/external_build.h"
 #include "workspace/languages.h"
 #include "workspace/message_list.h"
+#include "workspace/project.h"
 #include "workspace/quick_help.h"
 #include "workspace/search_commands.h"
 #include "workspace/workspace_host.h"
@@ -65,6 +66,11 @@ public:
     TTextEditor& Editor() { return EditorControl; }
     TTextEditorParenthesisDiagramHelper& ParenthesisDiagram() { return Diagram; }
     const std::string& ProjectPath() const { return Project; }
+    // The project's tree, desktops and notes.
+    TProject& CurrentProject() { return ProjectModel; }
+    // The project chosen with Project > Open Project...: once the window has closed, the
+    // program starts again with it. Empty when none.
+    const std::string& PendingProjectPath() const { return PendingProject; }
 
     // Loads the plug-in libraries (absolute paths, in order) before the settings are read.
     void LoadPlugins(const std::vector<std::string>& libraries);
@@ -78,8 +84,20 @@ public:
     void LoadDefaultConfiguration(const std::string& fileName);
     // Writes the settings, the editor's options among them, to "default.cfg".
     void SaveDefaultConfiguration(const std::string& fileName);
-    // The window is about to close: every buffer is closed, asking about unsaved changes;
-    // false, with "Exit Canceled", when the user kept one.
+    // Closes every buffer and makes the file the project: read in full when it exists, a new
+    // empty project under that name when not. A load that fails half-way leaves no project
+    // path, so that exit cannot write the partial project over the file.
+    void OpenProject(const std::string& path);
+    // Writes the project file in full; without a project path, Save Project As.
+    bool SaveProject();
+    // False when the dialog was cancelled.
+    bool SaveProjectAs();
+    // Project > Open Project...: true when a project was chosen; the window then closes and
+    // the program restarts with it.
+    bool ChooseProjectToOpen();
+    // The window is about to close: the project is saved (a modified unnamed one after asking
+    // for its name), then every buffer is closed, asking about unsaved changes; false, with
+    // "Exit Canceled", when the user cancelled either.
     bool CloseForExit();
 
     // The editor's notifications, forwarded by the window.
@@ -114,7 +132,9 @@ private:
     TSubscription WatchLabels;
     TDebugCommands Debugger;
     TCommandRouter Router;
+    TProject ProjectModel;
     std::string Project;
+    std::string PendingProject;
     bool StateSaved = false;
 
     TConfiguration Configuration();
@@ -127,6 +147,8 @@ private:
     void BindTargetCommands();
     void BindWatchCommands();
     void BindBoardCommands();
+    void BindProjectCommands();
+    bool SaveProjectOnExit();
 };
 
 } // namespace corvid

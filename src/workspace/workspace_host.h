@@ -16,14 +16,20 @@ class TAddWatchForm;
 class TBufferListDialog;
 struct TAsmLabel;
 class TFileInformation;
+class TBufferList;
 struct TFindForm;
 class TIncrementalSearch;
+class TNoteList;
 struct TReplaceForm;
 
 enum class TAnswer { Yes, No, Cancel };
 
 // The answers of the replace prompt; Done also stands for the prompt closed another way.
 enum class TReplaceAnswer { Yes, No, All, Done };
+
+// The project file dialogs: "Open Project" takes an existing file, "Save Project As" asks
+// before replacing one.
+enum class TProjectDialog { Open, SaveAs };
 
 // What a print job covers: every line of the current buffer, or the whole lines of the
 // editor's selection.
@@ -82,6 +88,12 @@ public:
     virtual void ShowIncrementalSearch(TIncrementalSearch& search) = 0;
     // The "Goto Line" dialog: the line number entered (counted from 1); none when cancelled.
     virtual std::optional<int> AskLineNumber() = 0;
+    // A project file from that dialog (filter "Project Files (*.crv)"), starting at
+    // initialName; none when cancelled.
+    virtual std::optional<std::string> AskProjectName(TProjectDialog dialog,
+                                                      const std::string& initialName) = 0;
+    // Runs the modal "Notes" dialog over the notes; its buttons call the list.
+    virtual void ShowNotes(TNoteList& notes, TBufferList& buffers) = 0;
 };
 
 // The blanks every printed line starts with: the left margin of the IDE's print jobs.

@@ -92,7 +92,7 @@ public:
     bool AllAnswersUsed() const {
         return Passwords.empty() && Answers.empty() && SaveAsNames.empty() && OpenNames.empty() &&
                QuickOpenNames.empty() && PrintRanges.empty() && SendFileNames.empty() &&
-               ReplaceAnswers.empty() && LineNumbers.empty();
+               ReplaceAnswers.empty() && LineNumbers.empty() && ProjectNames.empty();
     }
 
     void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
@@ -185,6 +185,20 @@ public:
     std::deque<std::optional<int>> LineNumbers;
     std::optional<int> AskLineNumber() override {
         return Next(LineNumbers, "line number", std::optional<int>());
+    }
+    // The project file dialogs: which were shown, and the names they give back.
+    std::vector<std::pair<TProjectDialog, std::string>> ProjectDialogs;
+    std::deque<std::optional<std::string>> ProjectNames;
+    std::optional<std::string> AskProjectName(TProjectDialog dialog,
+                                              const std::string& initialName) override {
+        ProjectDialogs.emplace_back(dialog, initialName);
+        return Next(ProjectNames, "project name", std::optional<std::string>());
+    }
+    // The Notes dialog: works the list, as its buttons would.
+    std::function<void(TNoteList&, TBufferList&)> NotesDialog;
+    void ShowNotes(TNoteList& notes, TBufferList& buffers) override {
+        ASSERT_TRUE(NotesDialog) << "unscripted Notes dialog";
+        NotesDialog(notes, buffers);
     }
     void SetClipboardText(const std::string& text) override { Clipboard = text; }
     // The run without its window: the real run thread, its refreshes handed to this thread,

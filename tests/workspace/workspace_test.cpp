@@ -170,10 +170,24 @@ TEST_F(WorkspaceTest, EditCommandsNeedTheEditorsKeyboard) {
 
 // The workspace handles every command but those that belong to the window's own widgets.
 TEST_F(WorkspaceTest, EveryCommandButTheWindowsOwnHasAHandler) {
-    const std::vector<std::string_view> windowCommands = {
-        "File.PrinterSetup", "File.Exit",   "View.BottomPanel", "View.LeftPanel",
-        "View.RightPanel",   "View.ZoomIn", "View.ZoomOut",     "View.ZoomOff",
-        "Project.Options",   "Help.Help",   "Help.About",      "Comm.Copy"};
+    const std::vector<std::string_view> windowCommands = {"File.PrinterSetup",
+                                                          "File.Exit",
+                                                          "View.BottomPanel",
+                                                          "View.LeftPanel",
+                                                          "View.RightPanel",
+                                                          "View.ZoomIn",
+                                                          "View.ZoomOut",
+                                                          "View.ZoomOff",
+                                                          "Project.OpenProject",
+                                                          "Project.Options",
+                                                          "Help.Help",
+                                                          "Help.About",
+                                                          "Comm.Copy",
+                                                          "ProjectFiles.ListView",
+                                                          "ProjectFiles.SmallIconView",
+                                                          "ProjectFiles.LargeIconView",
+                                                          "FileManager.OpenFiles",
+                                                          "FileManager.AddFilesToProject"};
     EXPECT_EQ(Model->Commands().Unbound(), windowCommands);
 }
 

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "foundation/notifier.h"
+
+#include <QDialog>
+#include <QListWidget>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+
+namespace corvid {
+
+class TBufferList;
+class TCommandRouter;
+class TNoteList;
+class TProject;
+
+// How the "Project Files" pane lays out its items: the pane menu's "Lis&t", "&Small Icon"
+// and "&Large Icon".
+enum class TProjectViewStyle { List, SmallIcon, LargeIcon };
+
+// The "Project Files" pane: the items of the project's current folder. A tagged item shows a
+// check mark; only folders can be renamed in place. Enter and a double click run "Edit Selected
+// Files"; the pane menu holds the other commands.
+class TProjectFilesPane : public QListWidget {
+    Q_OBJECT
+
+public:
+    TProjectFilesPane(TProject& project, TCommandRouter& commands, QWidget* parent);
+
+    TProjectViewStyle ViewStyle() const { return Style; }
+    void SetViewStyle(TProjectViewStyle style);
+
+private:
+    TProject& Project;
+    TCommandRouter& Commands;
+    TSubscription ProjectChanged;
+    TProjectViewStyle Style = TProjectViewStyle::List;
+    bool Filling = false;
+    bool Renaming = false;
+
+    void Refresh();
+    void SelectionChanged();
+    void Renamed(QListWidgetItem* item);
+};
+
+// The "Desktop" pane: every desktop, sorted by name; all but the project desktop can be renamed
+// in place. Enter and a double click open the selected one.
+class TDesktopPane : public QListWidget {
+    Q_OBJECT
+
+public:
+    TDesktopPane(TProject& project, TCommandRouter& commands, QWidget* parent);
+
+private:
+    TProject& Project;
+    TCommandRouter& Commands;
+    TSubscription ProjectChanged;
+    bool Filling = false;
+    bool Renaming = false;
+
+    void Refresh();
+    void Renamed(QListWidgetItem* item);
+};
+
+// The "File Manager" pane: a folder, a file mask and the folder's files that match it. Its menu
+// opens the selected files or adds them to the project.
+class TFileManagerPane : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFileManagerPane(QWidget* parent);
+
+    // The selected files with their folder.
+    std::vector<std::string> SelectedFiles() const;
+    void SetDirectory(const QString& directory);
+    QListWidget& FileList() const { return *Files; }
+
+private:
+    QComboBox* Directory;
+    QLineEdit* Mask;
+    QListWidget* Files;
+
+    void Refresh();
+};
+
+// The "Notes" dialog over the notes of the project. A file that cannot be opened is reported
+// in an error box and the dialog stays.
+class TNotesDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    TNotesDialog(TNoteList& notes, TBufferList& buffers, QWidget* parent);
+
+private:
+    TNoteList& Notes;
+    TBufferList& Buffers;
+    QListWidget* List;
+
+    void Refresh();
+    void ViewSelected();
+};
+
+} // namespace corvid

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "foundation/notifier.h"
+#include "workspace/configuration_file.h"
+#include "workspace/desktops.h"
+#include "workspace/project_tree.h"
+#include "workspace/workspace_host.h"
+
+#include <string>
+#include <vector>
+
+namespace corvid {
+
+class TBufferList;
+
+// The project without its window: the tree of the "Project Files" pane, the desktops of the
+// "Desktop" pane, the notes, and the commands of those panes. It reads and writes the project
+// packets of a project file. The panes tell it what is selected (indexes into the items they
+// show) and rebuild on Changed. All calls belong to the window thread.
+class TProject : public TProjectPackets {
+public:
+    TProject(TBufferList& buffers, const TWorkspaceHost& host, TShellOptions& options);
+
+    TProjectTree Tree;
+    TDesktopList Desktops;
+    TNoteList Notes;
+    // The project file being read: bare file names in it are taken relative to its folder.
+    std::string Path;
+    // Set by the commands that change the tree; exit offers to save an unnamed project then.
+    bool Modified = false;
+    // The tree, the current folder or the desktops changed: the panes show them anew.
+    TNotifier<> Changed;
+
+    void Write(TPacketWriter& writer) override;
+    bool Read(const std::string& name, TPacketReader& reader) override;
+    // Forgets the tree, the desktops and the notes.
+    void Clear();
+
+    // --- "Project Files" pane and Project menu ----------------------------------------------
+
+    // Indexes into Tree.Items() of the items the pane has selected.
+    std::vector<int> SelectedItems;
+    void AddCurrentFile();
+    void AddFiles();
+    // Adds the files chosen in the "File Manager" pane (absolute names).
+    void AddFiles(const std::vector<std::string>& fileNames);
+    void NewFolder();
+    void RenameFolder(TProjectGroup& group, const std::string& name);
+    void Back();
+    void EditSelectedFiles();
+    void FindLinkedFile();
+    void TagSelectedItems();
+    void UntagSelectedItems();
+    void UntagAllItems();
+    void MoveTaggedFilesHere();
+    void RemoveSelectedItems();
+    // The "File Manager" pane's Open: each file made current when open, else opened.
+    void OpenFiles(const std::vector<std::string>& fileNames);
+
+    // --- "Desktop" pane -------------------------------------------------------------------
+
+    // The index into Desktops.Items() of the selected desktop; -1 for none.
+    int SelectedDesktop = -1;
+    void AddDesktop();
+    void SetDesktopFiles();
+    void DeleteDesktop();
+    void OpenDesktop();
+    void RenameDesktop(TDesktop& desktop, const std::string& name);
+
+private:
+    TBufferList& Buffers;
+    TWorkspaceHost Host;
+    TShellOptions& Options;
+
+    std::vector<TProjectItem> Selection() const;
+    TDesktop* SelectedDesktopItem();
+    void Refresh();
+    void ShowFile(const std::string& fileName);
+};
+
+} // namespace corvid
