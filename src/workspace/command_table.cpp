@@ -63,6 +63,8 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
     {.Id = "Edit.BlockMode", .MenuPath = "&Edit", .Caption = "&Block Mode", .Shortcut = "Alt+B",
      .Check = Choice},
 
+    {.Id = "Search.FindInFiles", .MenuPath = "&Search", .Caption = "Fin&d in Files..."},
+
     {.Id = "View.BufferList", .MenuPath = "&View", .Caption = "&Buffer List...",
      .Shortcut = "Alt+0"},
     {.Id = "View.BottomPanel", .MenuPath = "&View", .Caption = "&Bottom Panel", .Shortcut = "Esc",
@@ -154,6 +156,10 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
     {.Id = "Messages.Clear", .MenuPath = "Messages", .Caption = "&Clear"},
     {.Id = "Listing.Clear", .MenuPath = "Listing", .Caption = "&Clear"},
     {.Id = "Listing.Print", .MenuPath = "Listing", .Caption = "&Print"},
+    {.Id = "Grep.Search", .MenuPath = "Grep", .Caption = "&Search..."},
+    {.Id = "Grep.Copy", .MenuPath = "Grep", .Caption = "Copy", .Shortcut = "Ctrl+Ins",
+     .Scope = Pane},
+    {.Id = "Grep.Clear", .MenuPath = "Grep", .Caption = "&Clear"},
 
     {.Id = "Editor.ScrollDown", .MenuPath = "Editor", .Caption = "Scroll Down",
      .Shortcut = "Ctrl+Down", .Scope = Editor},

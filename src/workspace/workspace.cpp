@@ -50,7 +50,8 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
           Comm.ResolveWatchLabels();
           AddWatchForm.SetDataLabels(Comm.DataLabelNames());
       })),
-      Debugger(BufferList, AsmForm, Plugins, Comm, host), Router(host.Status, host.Dialogs) {
+      Debugger(BufferList, AsmForm, Plugins, Comm, host), Router(host.Status, host.Dialogs),
+      FindInFilesForm(BufferList, host, MessageMark) {
     BufferList.AttachLanguage = [this](TTextEditorFile& file) { LanguageTable.Attach(file); };
     Router.Around = [this](const std::function<void()>& work) { BufferList.Update(work); };
     EditorOptions = EditorControl.Options();
@@ -154,6 +155,7 @@ void TWorkspace::BindCommands() {
     Router.Bind("Messages.Clear", [this] { MessageList.ClearMessages(); });
     Router.Bind("Listing.Clear", [this] { MessageList.ClearMakeOutput(); });
     Router.Bind("Listing.Print", [this] { MessageList.PrintMakeOutput(); });
+    Router.Bind("Grep.Clear", [this] { FindInFilesForm.ClearPane(); });
     Router.Bind("Tools.ParenthesisDiagram", {.Run =
                                                  [this] {
                                                      Diagram.Enabled = !Diagram.Enabled;

@@ -15,6 +15,7 @@
 #include "workspace/configuration_store.h"
 #include "workspace/debug_commands.h"
 #include "workspace/external_build.h"
+#include "workspace/find_in_files_form.h"
 #include "workspace/languages.h"
 #include "workspace/message_list.h"
 #include "workspace/quick_help.h"
@@ -85,6 +86,9 @@ public:
     void TextChanged();
     void DoubleClicked();
 
+    // The "Find In Files" dialog's entries and the "Grep" pane.
+    TFindInFilesForm& FindInFiles() { return FindInFilesForm; }
+
 private:
     TTextEditor& EditorControl;
     TWorkspaceHost Host;
@@ -113,6 +117,7 @@ private:
     TCommandRouter Router;
     std::string Project;
     bool StateSaved = false;
+    TFindInFilesForm FindInFilesForm;
 
     TConfiguration Configuration();
     void BindCommands();

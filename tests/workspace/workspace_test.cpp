@@ -171,9 +171,10 @@ TEST_F(WorkspaceTest, EditCommandsNeedTheEditorsKeyboard) {
 // The workspace handles every command but those that belong to the window's own widgets.
 TEST_F(WorkspaceTest, EveryCommandButTheWindowsOwnHasAHandler) {
     const std::vector<std::string_view> windowCommands = {
-        "File.PrinterSetup", "File.Exit",   "View.BottomPanel", "View.LeftPanel",
-        "View.RightPanel",   "View.ZoomIn", "View.ZoomOut",     "View.ZoomOff",
-        "Project.Options",   "Help.Help",   "Help.About",      "Comm.Copy"};
+        "File.PrinterSetup", "File.Exit",       "Search.FindInFiles", "View.BottomPanel",
+        "View.LeftPanel",    "View.RightPanel", "View.ZoomIn",        "View.ZoomOut",
+        "View.ZoomOff",      "Project.Options", "Help.Help",          "Help.About",
+        "Comm.Copy",         "Grep.Search",     "Grep.Copy"};
     EXPECT_EQ(Model->Commands().Unbound(), windowCommands);
 }
 

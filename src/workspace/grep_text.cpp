@@ -1,0 +1,155 @@
+#include "workspace/grep_text.h"
+
+#include "foundation/case_fold.h"
+#include "foundation/text_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace corvid {
+namespace {
+
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+
+bool IsLineBreak(char c) {
+    return c == CarriageReturn || c == LineFeed;
+}
+
+bool IsIdentifierChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// The length of the line break at position, 0 when there is none there.
+size_t LineBreakLength(std::string_view text, size_t position) {
+    if (text[position] == LineFeed)
+        return 1;
+    if (text[position] != CarriageReturn)
+        return 0;
+    return position + 1 < text.size() && text[position + 1] == LineFeed ? 2 : 1;
+}
+
+// Follows the line numbers through a text from its start, counting line breaks only up to the
+// matches asked about, so a text is counted through once however many matches it has.
+class TLineCounter {
+public:
+    explicit TLineCounter(std::string_view text) : Text(text) {}
+
+    // The line of a match starting at position, which lies at or after the previous one's
+    // and on no line break.
+    TLineMatch LineOf(size_t position) {
+        Number += CountBreaks(Counted, position);
+        Counted = position;
+        size_t start = position;
+        while (start > 0 && !IsLineBreak(Text[start - 1]))
+            --start;
+        size_t end = position;
+        while (end < Text.size() && !IsLineBreak(Text[end]))
+            ++end;
+        return {Number, static_cast<int>(position - start) + 1, Text.substr(start, end - start)};
+    }
+
+private:
+    std::string_view Text;
+    size_t Counted = 0; // breaks before this position are in Number
+    int Number = 1;
+
+    // A CR LF pair counts at its CR; the pair never straddles `from`, which is a match start.
+    int CountBreaks(size_t from, size_t to) const {
+        int breaks = 0;
+        const char* const text = Text.data();
+        for (size_t i = from; i < to; ++i)
+            breaks += (text[i] == CarriageReturn) |
+                      (text[i] == LineFeed && (i == 0 || text[i - 1] != CarriageReturn));
+        return breaks;
+    }
+};
+
+bool WordBoundsPass(std::string_view text, size_t start, size_t end, unsigned options) {
+    if ((options & soWordStart) && start > 0 && IsIdentifierChar(text[start - 1]))
+        return false;
+    return !((options & soWordEnd) && end < text.size() && IsIdentifierChar(text[end]));
+}
+
+} // namespace
+
+bool SearchLine(std::string_view pattern, std::string_view line, int lineNumber, unsigned options,
+                const TLineMatchFound& found) {
+    if (pattern.empty())
+        return true;
+    for (int start = 1;;) {
+        TSearchResult match{};
+        const int at = corvid::SearchText(pattern, line, start, options | soSingleLine, &match);
+        if (at < 0)
+            return true;
+        if (!found({lineNumber, at, line}))
+            return false;
+        start = at + std::max(match.MatchLength, 1);
+    }
+}
+
+void SearchLines(std::string_view pattern, std::string_view text, unsigned options,
+                 const TLineMatchFound& found) {
+    int lineNumber = 1;
+    size_t start = 0;
+    for (size_t position = 0;; ++position) {
+        if (position < text.size() && !IsLineBreak(text[position]))
+            continue;
+        if (!SearchLine(pattern, text.substr(start, position - start), lineNumber, options, found))
+            return;
+        if (position == text.size())
+            return;
+        position += LineBreakLength(text, position) - 1;
+        start = position + 1;
+        ++lineNumber;
+    }
+}
+
+bool IsPlainPattern(std::string_view pattern, unsigned options) {
+    return !(options & soWildcards) || pattern.find_first_of("*^$?[/") == std::string_view::npos;
+}
+
+// Every match lies inside a line: the pattern holds no line break, and a line break is no
+// identifier character, so the word tests see the same neighbours as in the line alone. The
+// case-insensitive search runs on an upper-cased copy, which folds exactly as SearchText does.
+void ScanPlain(std::string_view pattern, std::string_view text, unsigned options,
+               const TLineMatchFound& found) {
+    if (pattern.empty() || pattern.find_first_of("\r\n") != std::string_view::npos)
+        return;
+    std::string foldedText;
+    std::string foldedPattern;
+    std::string_view haystack = text;
+    std::string_view needle = pattern;
+    if (!(options & soCaseSensitive)) {
+        foldedText = UpperCase(text);
+        foldedPattern = UpperCase(pattern);
+        haystack = foldedText;
+        needle = foldedPattern;
+    }
+    TLineCounter lines(text);
+    for (size_t from = 0; from + needle.size() <= haystack.size();) {
+        const void* hit =
+            memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
+        if (!hit)
+            return;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - haystack.data());
+        if (!WordBoundsPass(text, at, at + needle.size(), options)) {
+            from = at + 1;
+            continue;
+        }
+        if (!found(lines.LineOf(at)))
+            return;
+        from = at + needle.size();
+    }
+}
+
+void SearchFileText(std::string_view pattern, std::string_view text, unsigned options,
+                    const TLineMatchFound& found) {
+    if (IsPlainPattern(pattern, options))
+        ScanPlain(pattern, text, options, found);
+    else
+        SearchLines(pattern, text, options, found);
+}
+
+} // namespace corvid
