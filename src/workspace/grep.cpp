@@ -10,24 +10,30 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 namespace corvid {
 namespace {
 
 constexpr int GrepTabSpaces = 2;
 
-// The whole file, or none when there is no such file. A file that exists but cannot be read
-// raises EInOutError.
-std::optional<std::string> ReadWholeFile(const std::string& fileName) {
+// The whole file into the start of buffer, which only grows, so that a search of many files
+// reuses one block of memory; its length, or none when there is no such file. A file that
+// exists but cannot be read raises EInOutError.
+std::optional<size_t> ReadWholeFile(const std::string& fileName, std::vector<char>& buffer) {
     try {
         TFileStream file(fileName, FileMode::OpenRead);
-        std::string bytes(static_cast<size_t>(std::max<int64_t>(file.Size(), 0)), '\0');
-        bytes.resize(file.Read(bytes.data(), bytes.size()));
-        // A file that grew since its size was taken is read to its end.
-        char block[64 * 1024];
-        while (const size_t got = file.Read(block, sizeof block))
-            bytes.append(block, got);
-        return bytes;
+        // One byte more than the size, so that the read that finds the end needs no second call
+        // unless the file grew meanwhile.
+        const size_t expected = static_cast<size_t>(std::max<int64_t>(file.Size(), 0)) + 1;
+        if (buffer.size() < expected)
+            buffer.resize(expected);
+        size_t length = file.Read(buffer.data(), expected);
+        while (length == buffer.size()) {
+            buffer.resize(2 * buffer.size());
+            length += file.Read(buffer.data() + length, buffer.size() - length);
+        }
+        return length;
     } catch (const EInOutError& failure) {
         if (failure.ErrorCode == ENOENT || failure.ErrorCode == ENOTDIR)
             return std::nullopt;
@@ -69,7 +75,7 @@ int TGrep::Search(std::string_view text, unsigned options) {
     return searched;
 }
 
-void TGrep::SearchFile(TGrepFile& file, std::string_view text, unsigned options) const {
+void TGrep::SearchFile(TGrepFile& file, std::string_view text, unsigned options) {
     if (file.Lines.IsEmpty()) {
         SearchDisk(file, text, options);
         return;
@@ -87,28 +93,29 @@ void TGrep::SearchFile(TGrepFile& file, std::string_view text, unsigned options)
     }
 }
 
-void TGrep::SearchDisk(TGrepFile& file, std::string_view text, unsigned options) const {
-    std::optional<std::string> bytes;
+void TGrep::SearchDisk(TGrepFile& file, std::string_view text, unsigned options) {
+    std::optional<size_t> length;
     try {
-        bytes = ReadWholeFile(file.FileName);
+        length = ReadWholeFile(file.FileName, ReadBuffer);
     } catch (const EInOutError&) {
         file.AccessError = true;
         return;
     }
-    if (!bytes)
+    if (!length)
         return;
-    SearchFileText(text, *bytes, options, [&](const TLineMatch& match) {
-        auto* result = new TGrepResult{file.FileName, ExpandTabs(match.Line, GrepTabSpaces),
-                                       match.LineNumber, match.Column};
-        for (char c : match.Line.substr(0, static_cast<size_t>(match.Column - 1))) {
-            if (c == '\t')
-                ++result->TabsBefore;
-            else if (static_cast<unsigned char>(c) < 32)
-                ++result->DroppedBefore;
-        }
-        file.Results.Add(result);
-        return MaxResultsPerFile <= 0 || file.Results.Count() < MaxResultsPerFile;
-    });
+    SearchFileText(
+        text, std::string_view(ReadBuffer.data(), *length), options, [&](const TLineMatch& match) {
+            auto* result = new TGrepResult{file.FileName, ExpandTabs(match.Line, GrepTabSpaces),
+                                           match.LineNumber, match.Column};
+            for (char c : match.Line.substr(0, static_cast<size_t>(match.Column - 1))) {
+                if (c == '\t')
+                    ++result->TabsBefore;
+                else if (static_cast<unsigned char>(c) < 32)
+                    ++result->DroppedBefore;
+            }
+            file.Results.Add(result);
+            return MaxResultsPerFile <= 0 || file.Results.Count() < MaxResultsPerFile;
+        });
 }
 
 } // namespace corvid

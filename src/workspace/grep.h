@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvid {
 
@@ -68,8 +69,10 @@ public:
     int Search(std::string_view text, unsigned options);
 
 private:
-    void SearchFile(TGrepFile& file, std::string_view text, unsigned options) const;
-    void SearchDisk(TGrepFile& file, std::string_view text, unsigned options) const;
+    std::vector<char> ReadBuffer; // each file read from disk in turn
+
+    void SearchFile(TGrepFile& file, std::string_view text, unsigned options);
+    void SearchDisk(TGrepFile& file, std::string_view text, unsigned options);
 };
 
 } // namespace corvid

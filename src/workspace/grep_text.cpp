@@ -4,6 +4,7 @@
 #include "foundation/text_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -55,14 +56,77 @@ private:
     size_t Counted = 0; // breaks before this position are in Number
     int Number = 1;
 
-    // A CR LF pair counts at its CR; the pair never straddles `from`, which is a match start.
+    // Every CR and every LF counts, and each CR LF pair takes one back. Neither end splits a
+    // pair: both are match starts, which are no line breaks.
     int CountBreaks(size_t from, size_t to) const {
+        const auto* text = reinterpret_cast<const unsigned char*>(Text.data());
         int breaks = 0;
-        const char* const text = Text.data();
-        for (size_t i = from; i < to; ++i)
-            breaks += (text[i] == CarriageReturn) |
-                      (text[i] == LineFeed && (i == 0 || text[i - 1] != CarriageReturn));
+        size_t i = from;
+        for (; to - i > BlockLength; i += BlockLength)
+            breaks += BlockBreaks(text + i);
+        for (; i < to; ++i)
+            breaks += (text[i] == CarriageReturn || text[i] == LineFeed) -
+                      (text[i] == CarriageReturn && i + 1 < to && text[i + 1] == LineFeed);
         return breaks;
+    }
+
+    // Counting runs over nearly the whole of a file that has a match near its end. A block of
+    // fixed length whose counts fit in a byte lets the compiler count many bytes at a time.
+    static constexpr size_t BlockLength = 64;
+    // The breaks of the block at p, whose byte after the block may complete a pair.
+    static int BlockBreaks(const unsigned char* p) {
+        unsigned char breaks = 0;
+        unsigned char pairs = 0;
+        for (size_t k = 0; k < BlockLength; ++k) {
+            breaks += (p[k] == CarriageReturn) | (p[k] == LineFeed);
+            pairs += (p[k] == CarriageReturn) & (p[k + 1] == LineFeed);
+        }
+        return breaks - pairs;
+    }
+};
+
+// Finds a word by the byte of it that is rarest in the start of the text: the library's byte
+// search runs far faster than any search for the whole word, and the rarer the byte, the fewer
+// places where the whole word must be compared.
+class TWordFinder {
+public:
+    TWordFinder(std::string_view word, std::string_view text)
+        : Word(word), Text(text), Rare(RarestByte(word, text)) {}
+
+    // The first place at or after from where the word is, or npos.
+    size_t Find(size_t from) const {
+        const size_t length = Word.size();
+        const char rareByte = Word[Rare];
+        while (from + length <= Text.size()) {
+            const auto* candidate = static_cast<const char*>(
+                std::memchr(Text.data() + from + Rare, rareByte, Text.size() - length - from + 1));
+            if (!candidate)
+                break;
+            const size_t at = static_cast<size_t>(candidate - Text.data()) - Rare;
+            if (std::memcmp(Text.data() + at, Word.data(), length) == 0)
+                return at;
+            from = at + 1;
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    static constexpr size_t SampleLength = 4096;
+
+    std::string_view Word;
+    std::string_view Text;
+    size_t Rare; // the index in Word of the byte searched for
+
+    static size_t RarestByte(std::string_view word, std::string_view text) {
+        std::array<unsigned, 256> counts{};
+        for (const char c : text.substr(0, SampleLength))
+            ++counts[static_cast<unsigned char>(c)];
+        size_t rarest = 0;
+        for (size_t i = 1; i < word.size(); ++i)
+            if (counts[static_cast<unsigned char>(word[i])] <
+                counts[static_cast<unsigned char>(word[rarest])])
+                rarest = i;
+        return rarest;
     }
 };
 
@@ -128,12 +192,11 @@ void ScanPlain(std::string_view pattern, std::string_view text, unsigned options
         needle = foldedPattern;
     }
     TLineCounter lines(text);
-    for (size_t from = 0; from + needle.size() <= haystack.size();) {
-        const void* hit =
-            memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
-        if (!hit)
+    const TWordFinder finder(needle, haystack);
+    for (size_t from = 0;;) {
+        const size_t at = finder.Find(from);
+        if (at == std::string_view::npos)
             return;
-        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - haystack.data());
         if (!WordBoundsPass(text, at, at + needle.size(), options)) {
             from = at + 1;
             continue;
