@@ -20,6 +20,8 @@ class TCommPane;
 class TDebugPane;
 class TDockPanes;
 class TEditorWidget;
+class TFindInFilesDialog;
+class TGrepPane;
 class TListingPane;
 class TMessagePane;
 class TOptionsDialog;
@@ -81,6 +83,7 @@ private:
     TQuickHelpPane* QuickHelpPane = nullptr;
     TCommPane* CommPane = nullptr;
     TDebugPane* DebugPane = nullptr;
+    TGrepPane* GrepPane = nullptr;
     QTimer* ConnectTimer = nullptr;          // the board session's watchdog
     QTimer* PortTimer = nullptr;             // reads the board\'s serial port
     TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept
@@ -95,6 +98,8 @@ private:
     std::vector<TSubscription> Subscriptions;
     TSubscription MessageShownSubscription;
     TSubscription CommandRanSubscription;
+    // Created on first use and kept.
+    TFindInFilesDialog* FindInFilesDialog = nullptr;
 
     void BuildStatusBar();
     void BuildMenus();
@@ -106,6 +111,8 @@ private:
     void ConnectEditor();
     void ShowQuickHelp();
     QString QuickHelpAt(int line, int column) const;
+    // The "Find In Files" dialog, then the search with its progress, into the "Grep" pane.
+    void FindInFiles();
 
     void LoadDefaultConfiguration();
     void SaveDefaultConfiguration();

@@ -7,7 +7,10 @@
 #include "ui/debug_panes.h"
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
+#include "ui/find_in_files_dialog.h"
+#include "ui/grep_pane.h"
 #include "ui/output_panes.h"
+#include "ui/progress_dialog.h"
 #include "ui/qt_conversions.h"
 #include "ui/status_panel.h"
 #include "workspace/workspace.h"
@@ -32,6 +35,9 @@ void TMainWindow::BuildPaneContents() {
     QuickHelpPane = new TQuickHelpPane(Model->QuickHelp(), this);
     CommPane = new TCommPane(Model->Board(), this);
     DebugPane = new TDebugPane(Model->Board(), this);
+    GrepPane = new TGrepPane(Model->FindInFiles(), Model->Commands(), this);
+    Subscriptions.push_back(
+        Model->FindInFiles().PaneChanged.Subscribe([this] { GrepPane->Refresh(); }));
     ConnectTimer = new QTimer(this);
     connect(ConnectTimer, &QTimer::timeout, this, [this] { Model->Board().ConnectTimerTick(); });
     ConnectTimer->start(1000);
@@ -48,6 +54,22 @@ void TMainWindow::RegisterPanes() {
     Docks->SetContent("Messages", MessagePane);
     Docks->SetContent("Listing", ListingPane);
     Docks->SetContent("QuickHelp", QuickHelpPane);
+    Docks->SetContent("Grep", GrepPane);
+}
+
+void TMainWindow::FindInFiles() {
+    if (!FindInFilesDialog)
+        FindInFilesDialog = new TFindInFilesDialog(this);
+    TFindInFilesForm& form = Model->FindInFiles();
+    if (!FindInFilesDialog->Exec(form))
+        return;
+    TProgressDialog progress(this);
+    form.Run([&progress](const TGrepProgressStep& step) {
+        return progress.Step(FromBytes(step.Caption), FromBytes(step.Message), step.Position,
+                             step.Maximum, FromBytes(step.Bottom));
+    });
+    progress.Finish();
+    ShowPane("Grep", false);
 }
 
 // The help line of the word at the caret, in the status line.

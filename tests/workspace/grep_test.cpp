@@ -91,7 +91,7 @@ TEST_F(GrepTest, FilesOfEveryLineEndStyleListEachMatchWithItsLineAndColumn) {
 }
 
 TEST_F(GrepTest, TabsAreListedAsTwoBlanksAndTheCaretLandsWhereTheEditorPutsTheMatch) {
-    const std::string path = WriteFile("tabs.asm", "\tstaa\tPORTB ; x\n");
+    const std::string path = WriteFile("tabs.asm", "\tstaa\tPORTB ; x\n\x01\x02\tPORTB\n");
     TGrep grep;
     grep.AddFile(path);
     grep.Search("PORTB", soCaseSensitive);
@@ -112,6 +112,11 @@ TEST_F(GrepTest, TabsAreListedAsTwoBlanksAndTheCaretLandsWhereTheEditorPutsTheMa
     EXPECT_TRUE(Mark->Active());
     EXPECT_EQ(Mark->StartColumn, Editor.CaretColumn());
     EXPECT_EQ(Mark->EndColumn, Editor.CaretColumn() + 4);
+
+    // The loader drops control bytes other than tabs.
+    ASSERT_TRUE(Form->Activate(3));
+    EXPECT_EQ(Editor.CaretLine(), 1);
+    EXPECT_EQ(Buffers->CurrentBuffer().LineText(1).substr(Editor.CaretColumn()), "PORTB");
 }
 
 TEST_F(GrepTest, SkipFileAfterStopsEachFileAtItsNumberOfMatches) {
