@@ -16,6 +16,13 @@ namespace corvid {
 namespace {
 
 constexpr int GrepTabSpaces = 2;
+// A file of one huge line (a binary, a generated table) would otherwise be copied once for
+// every match in it.
+constexpr size_t ListedLineLength = 4096;
+
+std::string ListedText(std::string_view line) {
+    return ExpandTabs(line.substr(0, ListedLineLength), GrepTabSpaces);
+}
 
 // The whole file into the start of buffer, which only grows, so that a search of many files
 // reuses one block of memory; its length, or none when there is no such file. A file that
@@ -83,8 +90,7 @@ void TGrep::SearchFile(TGrepFile& file, std::string_view text, unsigned options)
     for (int i = 0; i < file.Lines.Count(); ++i) {
         const bool more =
             SearchLine(text, file.Lines[i]->Text, i + 1, options, [&](const TLineMatch& match) {
-                file.Results.Add(new TGrepResult{file.FileName,
-                                                 ExpandTabs(match.Line, GrepTabSpaces),
+                file.Results.Add(new TGrepResult{file.FileName, ListedText(match.Line),
                                                  match.LineNumber, match.Column});
                 return MaxResultsPerFile <= 0 || file.Results.Count() < MaxResultsPerFile;
             });
@@ -103,19 +109,19 @@ void TGrep::SearchDisk(TGrepFile& file, std::string_view text, unsigned options)
     }
     if (!length)
         return;
-    SearchFileText(
-        text, std::string_view(ReadBuffer.data(), *length), options, [&](const TLineMatch& match) {
-            auto* result = new TGrepResult{file.FileName, ExpandTabs(match.Line, GrepTabSpaces),
-                                           match.LineNumber, match.Column};
-            for (char c : match.Line.substr(0, static_cast<size_t>(match.Column - 1))) {
-                if (c == '\t')
-                    ++result->TabsBefore;
-                else if (static_cast<unsigned char>(c) < 32)
-                    ++result->DroppedBefore;
-            }
-            file.Results.Add(result);
-            return MaxResultsPerFile <= 0 || file.Results.Count() < MaxResultsPerFile;
-        });
+    SearchFileText(text, std::string_view(ReadBuffer.data(), *length), options,
+                   [&](const TLineMatch& match) {
+                       auto* result = new TGrepResult{file.FileName, ListedText(match.Line),
+                                                      match.LineNumber, match.Column};
+                       for (char c : match.Line.substr(0, static_cast<size_t>(match.Column - 1))) {
+                           if (c == '\t')
+                               ++result->TabsBefore;
+                           else if (static_cast<unsigned char>(c) < 32)
+                               ++result->DroppedBefore;
+                       }
+                       file.Results.Add(result);
+                       return MaxResultsPerFile <= 0 || file.Results.Count() < MaxResultsPerFile;
+                   });
 }
 
 } // namespace corvid

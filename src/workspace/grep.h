@@ -17,8 +17,8 @@ public:
     std::string Text;
 };
 
-// One match: the line is listed with every tab as two blanks; the column counts the bytes of
-// the line as searched.
+// One match: the line is listed with every tab as two blanks, and no more than its first 4096
+// characters; the column counts the bytes of the line as searched.
 class TGrepResult {
 public:
     std::string FileName;

@@ -32,7 +32,8 @@ size_t LineBreakLength(std::string_view text, size_t position) {
 }
 
 // Follows the line numbers through a text from its start, counting line breaks only up to the
-// matches asked about, so a text is counted through once however many matches it has.
+// matches asked about, so a text is counted through once however many matches it has. The
+// line of the last match is kept, so that many matches in one very long line cost no more.
 class TLineCounter {
 public:
     explicit TLineCounter(std::string_view text) : Text(text) {}
@@ -40,21 +41,30 @@ public:
     // The line of a match starting at position, which lies at or after the previous one's
     // and on no line break.
     TLineMatch LineOf(size_t position) {
-        Number += CountBreaks(Counted, position);
+        const int breaks = CountBreaks(Counted, position);
+        if (breaks > 0 || !LineKnown) {
+            LineKnown = true;
+            Number += breaks;
+            // The line began after the last break counted, which lies at or after Counted.
+            LineStart = position;
+            while (LineStart > 0 && !IsLineBreak(Text[LineStart - 1]))
+                --LineStart;
+            LineEnd = position;
+            while (LineEnd < Text.size() && !IsLineBreak(Text[LineEnd]))
+                ++LineEnd;
+        }
         Counted = position;
-        size_t start = position;
-        while (start > 0 && !IsLineBreak(Text[start - 1]))
-            --start;
-        size_t end = position;
-        while (end < Text.size() && !IsLineBreak(Text[end]))
-            ++end;
-        return {Number, static_cast<int>(position - start) + 1, Text.substr(start, end - start)};
+        return {Number, static_cast<int>(position - LineStart) + 1,
+                Text.substr(LineStart, LineEnd - LineStart)};
     }
 
 private:
     std::string_view Text;
     size_t Counted = 0; // breaks before this position are in Number
     int Number = 1;
+    size_t LineStart = 0;
+    size_t LineEnd = 0; // the position of the line's break, or the text's end
+    bool LineKnown = false;
 
     // Every CR and every LF counts, and each CR LF pair takes one back. Neither end splits a
     // pair: both are match starts, which are no line breaks.

@@ -196,7 +196,8 @@ TEST_F(GrepTest, PaneLinesAreLaidOutInFixedColumns) {
     ASSERT_EQ(Form->PaneLines().size(), 3u);
     EXPECT_EQ(Form->PaneLines()[1].Text,
               PadRight("l.asm", 30) + ("(" + deep).substr(0, 50) + " 1 Matches");
-    EXPECT_EQ(Form->PaneLines()[2].Text, "     (1,100000)" + std::string(99999, ' ') + "delay");
+    // A huge line is listed by its start only.
+    EXPECT_EQ(Form->PaneLines()[2].Text, "     (1,100000)" + std::string(4096, ' '));
 }
 
 TEST_F(GrepTest, UnreadableFilesAreReportedAndMissingOnesPassSilently) {
