@@ -5,8 +5,10 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace corvid::testing {
 namespace {
@@ -115,6 +117,41 @@ TEST_F(FindInFilesTest, CancelInTheProgressDialogEndsTheSearch) {
     AnswerDialog("loop");
     Action("Fin&d in Files...")->trigger();
     EXPECT_EQ(GrepLines().size(), 16); // a header, and per file its line and two results
+}
+
+TEST_F(FindInFilesTest, TheDialogStartsWithTheStatedChoicesAndKeepsTheTextsSearched) {
+    WriteSource("one.asm", "nop\n");
+    AnswerDialog("nop");
+    Action("Fin&d in Files...")->trigger();
+    QStringList groups;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
+            groups << group->title();
+        // The choice of the search before stays; the options start as stated.
+        EXPECT_TRUE(dialog->findChild<QRadioButton*>("Selected Below")->isChecked());
+        EXPECT_TRUE(dialog->findChild<QCheckBox*>("Clear Previous Results")->isChecked());
+        EXPECT_TRUE(dialog->findChild<QCheckBox*>("Skip File After")->isChecked());
+        EXPECT_EQ(dialog->findChild<QSpinBox*>("Matches")->value(), 100);
+        auto* mask = dialog->findChild<QLineEdit*>("Mask");
+        EXPECT_EQ(mask->text(), "*.*");
+        mask->clear();
+        emit mask->editingFinished();
+        EXPECT_EQ(mask->text(), "*.*") << "an emptied mask is reset";
+        auto* files = dialog->findChild<QListWidget*>("FileList");
+        EXPECT_EQ(files->count(), 1);
+        auto* text = dialog->findChild<QComboBox*>("TextToFind");
+        EXPECT_EQ(text->currentText(), "nop");
+        EXPECT_EQ(text->count(), 1) << "the history";
+        checked = true;
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    Window->Workspace().Commands().Run("Grep.Search");
+    EXPECT_TRUE(checked);
+    groups.sort();
+    EXPECT_EQ(groups, (QStringList{"Directories", "Options", "Search Options", "Where"}));
 }
 
 } // namespace
