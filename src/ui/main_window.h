@@ -22,6 +22,8 @@ class TDockPanes;
 class TDesktopPane;
 class TEditorWidget;
 class TFileManagerPane;
+class TFindInFilesDialog;
+class TGrepPane;
 class TListingPane;
 class TMessagePane;
 class TOptionsDialog;
@@ -87,6 +89,7 @@ private:
     TProjectFilesPane* ProjectFilesPane = nullptr;
     TDesktopPane* DesktopPane = nullptr;
     TFileManagerPane* FileManagerPane = nullptr;
+    TGrepPane* GrepPane = nullptr;
     QTimer* ConnectTimer = nullptr;          // the board session's watchdog
     QTimer* PortTimer = nullptr;             // reads the board\'s serial port
     TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept
@@ -101,6 +104,8 @@ private:
     std::vector<TSubscription> Subscriptions;
     TSubscription MessageShownSubscription;
     TSubscription CommandRanSubscription;
+    // Created on first use and kept.
+    TFindInFilesDialog* FindInFilesDialog = nullptr;
 
     void BuildStatusBar();
     void BuildMenus();
@@ -114,6 +119,8 @@ private:
     void ConnectEditor();
     void ShowQuickHelp();
     QString QuickHelpAt(int line, int column) const;
+    // The "Find In Files" dialog, then the search with its progress, into the "Grep" pane.
+    void FindInFiles();
 
     void LoadDefaultConfiguration();
     void SaveDefaultConfiguration();

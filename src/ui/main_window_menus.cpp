@@ -9,6 +9,7 @@
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
 #include "ui/fixed_font.h"
+#include "ui/grep_pane.h"
 #include "ui/options_dialog.h"
 #include "ui/output_panes.h"
 #include "ui/port_menu.h"
@@ -36,7 +37,9 @@ void TMainWindow::BuildMenus() {
                                {"Listing", ListingPane},
                                {"Project Files", ProjectFilesPane},
                                {"Desktop", DesktopPane},
-                               {"File Manager", FileManagerPane}},
+                               {"File Manager", FileManagerPane},
+
+                               {"Grep", GrepPane}},
                               this);
     new TTargetMenus(Model->Target(), Model->Commands(), Menus->ItemPlace("Run.Simulators"),
                      Menus->ItemPlace("Run.Devices"), this);
@@ -48,6 +51,9 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("File.PrinterSetup", [this] { Printing->SetUp(); });
     commands.Bind("Comm.Copy", [this] { CommPane->copy(); });
     commands.Bind("File.Exit", [this] { close(); });
+    commands.Bind("Search.FindInFiles", [this] { FindInFiles(); });
+    commands.Bind("Grep.Search", [this] { FindInFiles(); });
+    commands.Bind("Grep.Copy", [this] { GrepPane->Copy(); });
     // A panel that goes away with the keyboard in it hands the keyboard to the editor.
     const auto keepingKeyboard = [this](std::function<void()> toggle) {
         return [this, toggle = std::move(toggle)] {

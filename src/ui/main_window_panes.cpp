@@ -7,7 +7,10 @@
 #include "ui/debug_panes.h"
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
+#include "ui/find_in_files_dialog.h"
+#include "ui/grep_pane.h"
 #include "ui/output_panes.h"
+#include "ui/progress_dialog.h"
 #include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
 #include "ui/status_panel.h"
@@ -36,6 +39,9 @@ void TMainWindow::BuildPaneContents() {
     ProjectFilesPane = new TProjectFilesPane(Model->CurrentProject(), Model->Commands(), this);
     DesktopPane = new TDesktopPane(Model->CurrentProject(), Model->Commands(), this);
     FileManagerPane = new TFileManagerPane(this);
+    GrepPane = new TGrepPane(Model->FindInFiles(), Model->Commands(), this);
+    Subscriptions.push_back(
+        Model->FindInFiles().PaneChanged.Subscribe([this] { GrepPane->Refresh(); }));
     ConnectTimer = new QTimer(this);
     connect(ConnectTimer, &QTimer::timeout, this, [this] { Model->Board().ConnectTimerTick(); });
     ConnectTimer->start(1000);
@@ -55,6 +61,22 @@ void TMainWindow::RegisterPanes() {
     Docks->SetContent("Project Files", ProjectFilesPane);
     Docks->SetContent("Desktop", DesktopPane);
     Docks->SetContent("File Manager", FileManagerPane);
+    Docks->SetContent("Grep", GrepPane);
+}
+
+void TMainWindow::FindInFiles() {
+    if (!FindInFilesDialog)
+        FindInFilesDialog = new TFindInFilesDialog(this);
+    TFindInFilesForm& form = Model->FindInFiles();
+    if (!FindInFilesDialog->Exec(form))
+        return;
+    TProgressDialog progress(this);
+    form.Run([&progress](const TGrepProgressStep& step) {
+        return progress.Step(FromBytes(step.Caption), FromBytes(step.Message), step.Position,
+                             step.Maximum, FromBytes(step.Bottom));
+    });
+    progress.Finish();
+    ShowPane("Grep", false);
 }
 
 // The help line of the word at the caret, in the status line.

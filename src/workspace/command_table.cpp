@@ -64,6 +64,7 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
      .Check = Choice},
 
     {.Id = "Search.Find", .MenuPath = "&Search", .Caption = "&Find...", .Shortcut = "Ctrl+F"},
+    {.Id = "Search.FindInFiles", .MenuPath = "&Search", .Caption = "Fin&d in Files..."},
     {.Id = "Search.Replace", .MenuPath = "&Search", .Caption = "&Replace...",
      .Shortcut = "Ctrl+R"},
     {.Id = "Search.SearchAgain", .MenuPath = "&Search", .Caption = "&Search Again",
@@ -213,6 +214,10 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
     {.Id = "Messages.Clear", .MenuPath = "Messages", .Caption = "&Clear"},
     {.Id = "Listing.Clear", .MenuPath = "Listing", .Caption = "&Clear"},
     {.Id = "Listing.Print", .MenuPath = "Listing", .Caption = "&Print"},
+    {.Id = "Grep.Search", .MenuPath = "Grep", .Caption = "&Search..."},
+    {.Id = "Grep.Copy", .MenuPath = "Grep", .Caption = "Copy", .Shortcut = "Ctrl+Ins",
+     .Scope = Pane},
+    {.Id = "Grep.Clear", .MenuPath = "Grep", .Caption = "&Clear"},
 
     {.Id = "Editor.ScrollDown", .MenuPath = "Editor", .Caption = "Scroll Down",
      .Shortcut = "Ctrl+Down", .Scope = Editor},

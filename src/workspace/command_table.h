@@ -26,8 +26,8 @@ enum class TCommandKind {
 
 // One command of the main window: where it sits in the menus, how it is called and what it
 // reports. Menu paths separate their levels with '/'; the paths "Editor", "Comm", "Debug",
-// "Messages" and "Listing" are the context menus of the editor and of those panes. Shortcuts are
-// written as "Ctrl+Shift+F1".
+// "Messages", "Listing" and "Grep" are the context menus of the editor and of those panes.
+// Shortcuts are written as "Ctrl+Shift+F1".
 struct TCommandRow {
     std::string_view Id;
     std::string_view MenuPath;

@@ -51,9 +51,12 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
           AddWatchForm.SetDataLabels(Comm.DataLabelNames());
       })),
       Debugger(BufferList, AsmForm, Plugins, Comm, host), Router(host.Status, host.Dialogs),
-      ProjectModel(BufferList, host, Shell) {
+      ProjectModel(BufferList, host, Shell), FindInFilesForm(BufferList, host, MessageMark) {
     BufferList.AttachLanguage = [this](TTextEditorFile& file) { LanguageTable.Attach(file); };
     Router.Around = [this](const std::function<void()>& work) { BufferList.Update(work); };
+    FindInFilesForm.ProjectFileNames = [this](bool taggedOnly) {
+        return ProjectModel.Tree.ProjectFileNames(taggedOnly);
+    };
     EditorOptions = EditorControl.Options();
     BindCommands();
 }
@@ -233,6 +236,7 @@ void TWorkspace::BindCommands() {
     Router.Bind("Messages.Clear", [this] { MessageList.ClearMessages(); });
     Router.Bind("Listing.Clear", [this] { MessageList.ClearMakeOutput(); });
     Router.Bind("Listing.Print", [this] { MessageList.PrintMakeOutput(); });
+    Router.Bind("Grep.Clear", [this] { FindInFilesForm.ClearPane(); });
     Router.Bind("Tools.ParenthesisDiagram", {.Run =
                                                  [this] {
                                                      Diagram.Enabled = !Diagram.Enabled;

@@ -15,6 +15,7 @@
 #include "workspace/configuration_store.h"
 #include "workspace/debug_commands.h"
 #include "workspace/external_build.h"
+#include "workspace/find_in_files_form.h"
 #include "workspace/languages.h"
 #include "workspace/message_list.h"
 #include "workspace/project.h"
@@ -105,6 +106,9 @@ public:
     void TextChanged();
     void DoubleClicked();
 
+    // The "Find In Files" dialog's entries and the "Grep" pane.
+    TFindInFilesForm& FindInFiles() { return FindInFilesForm; }
+
 private:
     TTextEditor& EditorControl;
     TWorkspaceHost Host;
@@ -136,6 +140,7 @@ private:
     std::string Project;
     std::string PendingProject;
     bool StateSaved = false;
+    TFindInFilesForm FindInFilesForm;
 
     TConfiguration Configuration();
     void BindCommands();

@@ -172,6 +172,7 @@ TEST_F(WorkspaceTest, EditCommandsNeedTheEditorsKeyboard) {
 TEST_F(WorkspaceTest, EveryCommandButTheWindowsOwnHasAHandler) {
     const std::vector<std::string_view> windowCommands = {"File.PrinterSetup",
                                                           "File.Exit",
+                                                          "Search.FindInFiles",
                                                           "View.BottomPanel",
                                                           "View.LeftPanel",
                                                           "View.RightPanel",
@@ -183,11 +184,14 @@ TEST_F(WorkspaceTest, EveryCommandButTheWindowsOwnHasAHandler) {
                                                           "Help.Help",
                                                           "Help.About",
                                                           "Comm.Copy",
+
                                                           "ProjectFiles.ListView",
                                                           "ProjectFiles.SmallIconView",
                                                           "ProjectFiles.LargeIconView",
                                                           "FileManager.OpenFiles",
-                                                          "FileManager.AddFilesToProject"};
+                                                          "FileManager.AddFilesToProject",
+                                                          "Grep.Search",
+                                                          "Grep.Copy"};
     EXPECT_EQ(Model->Commands().Unbound(), windowCommands);
 }
 
