@@ -257,6 +257,37 @@ TEST_F(LifecycleTest, SearchAndReplaceThroughTheirDialogs) {
     EXPECT_EQ(ReadFile(file), " LDAB #1\n LDAB #2\n; NOP\n LDAB #30\n");
 }
 
+// A project is made from the open file and saved under a typed name; started on the project,
+// Corvid opens the file again where it was left, and exit saves the project without asking.
+TEST_F(LifecycleTest, AProjectSavedFromTheMenuReopensItsFiles) {
+    const fs::path file = Source("main.asm", " NOP\n RTS\n");
+    const fs::path project = Dir / "lesson.crv";
+    const TRun saving = Run({file}, "key Down\nmenu Project > Add > Current File\n"
+                                    "menu Project > Save Project As...\ntype " +
+                                        project.string() + "\nkey Return\nmenu File > Exit\n");
+    EXPECT_EQ(saving.ExitStatus, 0) << saving;
+    const std::string stored = ReadFile(project);
+    EXPECT_NE(stored.find("Project Files"), std::string::npos);
+    EXPECT_NE(stored.find(file.string()), std::string::npos);
+
+    const TRun reopening = Run({project}, "type ;\nmenu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(reopening.ExitStatus, 0) << reopening;
+    EXPECT_EQ(ReadFile(file), " NOP\n; RTS\n") << "the file came back with its caret";
+}
+
+// Find in files over the open files lists the match in the Grep pane; Enter on it goes there.
+TEST_F(LifecycleTest, FindInFilesLeadsToTheMatch) {
+    const fs::path first = Source("first.asm", " NOP\n");
+    const fs::path second = Source("second.asm", " NOP\n NOP\n BRA TARGET\n");
+    const TRun run = Run({first, second}, "menu Search > Find in Files...\ntype TARGET\n"
+                                          "button OK\nwait 500\nkey Ctrl+5\nkey Down\n"
+                                          "key Down\nkey Down\nkey Return\ntype X\n"
+                                          "menu File > Save All\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_EQ(ReadFile(second), " NOP\n NOP\n BRA XTARGET\n");
+    EXPECT_EQ(ReadFile(first), " NOP\n");
+}
+
 // A session with a board: the virtual board's terminal becomes the device of Comm 1 through
 // Port > Other..., Comm 1 connects (the board signs on and Corvid answers), the first step
 // assembles, loads through LOAD T and traces one instruction; a watch of A is added and copied
