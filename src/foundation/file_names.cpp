@@ -1,5 +1,7 @@
 #include "foundation/file_names.h"
 
+#include <filesystem>
+
 namespace corvid {
 namespace {
 
@@ -36,6 +38,14 @@ std::string FileNameNoExt(std::string_view path) {
 
 std::string PathWithoutExtension(std::string_view path) {
     return DirectoryOf(path) + FileNameNoExt(path);
+}
+
+std::string FullPath(std::string_view name) {
+    if (name.empty())
+        return {};
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    return (error ? std::filesystem::path(name) : absolute).lexically_normal().string();
 }
 
 } // namespace corvid

@@ -18,5 +18,8 @@ std::string ExtensionOf(std::string_view path);
 std::string FileNameNoExt(std::string_view path);
 // DirectoryOf followed by FileNameNoExt.
 std::string PathWithoutExtension(std::string_view path);
+// Absolute, with "." and ".." resolved by name; symbolic links stay as they are, so the name
+// shown is the one the user chose. An empty name stays empty.
+std::string FullPath(std::string_view name);
 
 } // namespace corvid

@@ -96,4 +96,8 @@ std::string ReverseText(std::string_view text) {
     return std::string(text.rbegin(), text.rend());
 }
 
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
 } // namespace corvid

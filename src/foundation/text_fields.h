@@ -25,5 +25,7 @@ bool CharInString(char c, std::string_view text);
 // Case-insensitive comparison over the length of the shorter text.
 bool StartsWithText(std::string_view a, std::string_view b);
 std::string ReverseText(std::string_view text);
+// The text between double quotes, as status messages name files and searched texts.
+std::string Quoted(std::string_view text);
 
 } // namespace corvid

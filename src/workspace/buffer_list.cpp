@@ -5,6 +5,7 @@
 #include "foundation/encrypted_stream.h"
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
+#include "foundation/text_fields.h"
 #include "foundation/value_scope.h"
 #include "workspace/configuration_file.h"
 
@@ -20,16 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* UntitledName = "Untitled";
-
-// Absolute, with "." and ".." resolved by name; symbolic links stay as they are, so the name
-// shown is the one the user chose.
-std::string FullPath(const std::string& name) {
-    if (name.empty())
-        return name;
-    std::error_code error;
-    const fs::path absolute = fs::absolute(name, error);
-    return (error ? fs::path(name) : absolute).lexically_normal().string();
-}
 
 // The name with every symbolic link of its existing part resolved: two names of one file
 // give the same text.

@@ -183,7 +183,6 @@ private:
     void RequestRefresh();
     void EndUpdate();
 
-    static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
     std::vector<TTextEditorFile*> Targets() const;
     std::unique_ptr<TTextEditorFile> CreateBuffer() const;
     // A buffer for a file that is not on disk yet.

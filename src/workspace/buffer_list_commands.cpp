@@ -7,6 +7,7 @@
 #include "foundation/case_fold.h"
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
+#include "foundation/text_fields.h"
 #include "workspace/buffer_list_dialog.h"
 #include "workspace/configuration_file.h"
 #include "workspace/file_information.h"

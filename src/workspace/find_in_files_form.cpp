@@ -21,17 +21,6 @@ constexpr int FileNameWidth = 30;
 constexpr int FilePathWidth = 50;
 constexpr int PositionWidth = 15;
 
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-// Absolute and without "." or "..", as the buffer list names the files it opens.
-std::string AbsolutePath(const std::string& name) {
-    std::error_code error;
-    const fs::path absolute = fs::absolute(name, error);
-    return (error ? fs::path(name) : absolute).lexically_normal().string();
-}
-
 std::string FoundText(int results, int files) {
     return "Found " + std::to_string(results) + " Time(s) in " + std::to_string(files) + " File(s)";
 }
@@ -129,13 +118,13 @@ void TFindInFilesForm::AddChosenFiles(TGrep& grep) const {
     case TGrepWhere::ProjectFiles:
     case TGrepWhere::TaggedProjectFiles:
         for (const std::string& name : ProjectFileNames(Where == TGrepWhere::TaggedProjectFiles))
-            AddFile(grep, AbsolutePath(name));
+            AddFile(grep, FullPath(name));
         break;
     case TGrepWhere::SelectedBelow: {
         if (Directory.empty())
             break;
         TObjectList<TFileInfo> found;
-        FindFiles(AbsolutePath(Directory), MaskText, 0, found, IncludeSubdirectories);
+        FindFiles(FullPath(Directory), MaskText, 0, found, IncludeSubdirectories);
         for (const TFileInfo* file : found)
             AddFile(grep, file->FullName);
         break;

@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
 #include "foundation/packet_file.h"
+#include "foundation/text_fields.h"
 #include "workspace/buffer_list.h"
 #include "workspace/configuration_file.h"
 
@@ -35,16 +36,6 @@ void WriteDesktopPacket(TPacketWriter& writer, const char* name, const TDesktop&
     writer.WriteInteger(0);
     desktop.Write(writer);
     writer.ClosePacket();
-}
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-std::string AbsolutePath(const std::string& name) {
-    std::error_code error;
-    const fs::path path = fs::absolute(name, error);
-    return (error ? fs::path(name) : path).lexically_normal().string();
 }
 
 } // namespace
@@ -124,7 +115,7 @@ bool TProject::Read(const std::string& name, TPacketReader& reader) {
             reader.ReadString(names.emplace_back());
         Notes.Files.insert(Notes.Files.end(), names.begin(), names.end());
     } else if (name == "Project Files") {
-        Tree.Read(reader, Path.empty() ? std::string() : DirectoryOf(AbsolutePath(Path)));
+        Tree.Read(reader, Path.empty() ? std::string() : DirectoryOf(FullPath(Path)));
     } else {
         return false;
     }
@@ -167,7 +158,7 @@ void TProject::AddFiles() {
 
 void TProject::AddFiles(const std::vector<std::string>& fileNames) {
     for (const std::string& name : fileNames)
-        Tree.AddFile(AbsolutePath(name), Tree.CurrentGroup);
+        Tree.AddFile(FullPath(name), Tree.CurrentGroup);
     Modified = true;
     Refresh();
     Host.Status.ShowStatus(std::to_string(fileNames.size()) + " File(s) Added To Project");
@@ -253,7 +244,7 @@ void TProject::RemoveSelectedItems() {
 
 void TProject::OpenFiles(const std::vector<std::string>& fileNames) {
     for (const std::string& name : fileNames)
-        Buffers.Edit(AbsolutePath(name));
+        Buffers.Edit(FullPath(name));
 }
 
 // ---- "Desktop" pane ----------------------------------------------------------------------

@@ -2,16 +2,13 @@
 
 #include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
+#include "foundation/text_fields.h"
 
 #include <algorithm>
 
 namespace corvid {
 
 namespace {
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 std::string UpperCase(std::string text) {
     for (char& c : text)

@@ -1,14 +1,8 @@
 #include "workspace/search_path.h"
 
+#include "foundation/text_fields.h"
+
 namespace corvid {
-
-namespace {
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-} // namespace
 
 std::vector<std::string> SearchPathPrefixes(std::string_view searchPath) {
     std::vector<std::string> prefixes;

@@ -1,6 +1,5 @@
 #include "workspace/project.h"
 
-#include "buffer_list_fixture.h"
 #include "editor/bookmarks.h"
 #include "editor/text_editor.h"
 #include "foundation/packet_file.h"
@@ -8,41 +7,14 @@
 #include "platform/data_paths.h"
 #include "platform/restart.h"
 #include "workspace/workspace.h"
+#include "workspace_fixture.h"
 
 namespace corvid::testing {
 namespace {
 
-// Projects on a whole workspace: real files in a fresh directory, a host that answers from a
-// script.
-class ProjectTest : public ::testing::Test {
+// Projects on a whole workspace.
+class ProjectTest : public WorkspaceFixture {
 protected:
-    fs::path Dir;
-    TTextEditor Editor;
-    TScriptedHost Host;
-    std::unique_ptr<TWorkspace> Model;
-
-    void SetUp() override {
-        char name[] = "/tmp/corvid-project-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        Dir = name;
-        Model = std::make_unique<TWorkspace>(Editor, Host);
-    }
-    void TearDown() override {
-        Model.reset();
-        EXPECT_TRUE(Host.AllAnswersUsed()) << "an answer was queued for a question never asked";
-        EXPECT_TRUE(Host.Errors.empty()) << Host.Errors.front();
-        fs::remove_all(Dir);
-    }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        const fs::path path = Dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     std::string Path(const std::string& name) const { return (Dir / name).string(); }
     TProject& Project() { return Model->CurrentProject(); }
     TBufferList& Buffers() { return Model->Buffers(); }

@@ -1,47 +1,20 @@
 #include "workspace/search_commands.h"
 
-#include "buffer_list_fixture.h"
 #include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
 #include "workspace/workspace.h"
+#include "workspace_fixture.h"
 
 namespace corvid::testing {
 namespace {
 
 // The Search menu on a real editor inside the whole workspace, with scripted dialogs.
-class SearchCommandsTest : public ::testing::Test {
+class SearchCommandsTest : public WorkspaceFixture {
 protected:
-    fs::path Dir;
-    TTextEditor Editor;
-    TScriptedHost Host;
-    std::unique_ptr<TWorkspace> Model;
-
-    void SetUp() override {
-        char name[] = "/tmp/corvid-search-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        Dir = name;
-        Model = std::make_unique<TWorkspace>(Editor, Host);
-    }
-    void TearDown() override {
-        Model.reset();
-        EXPECT_TRUE(Host.AllAnswersUsed()) << "an answer was queued for a question never asked";
-        EXPECT_TRUE(Host.Errors.empty()) << Host.Errors.front();
-        fs::remove_all(Dir);
-    }
-
     // Opens a file holding these lines (LF line ends) and puts the caret at the top.
     void Open(const std::string& text) {
-        const fs::path path = Dir / "search.asm";
-        std::ofstream(path, std::ios::binary) << text;
-        ASSERT_NE(Model->Buffers().OpenAndShow(path.string()), nullptr);
+        ASSERT_NE(Model->Buffers().OpenAndShow(Write("search.asm", text)), nullptr);
         Editor.MoveCaret(0, 0);
-    }
-    std::string Text() const {
-        std::string text;
-        const TTextEditorFile& file = Editor.File();
-        for (int line = 0; line < file.LineCount(); ++line)
-            text += (line > 0 ? "\n" : "") + std::string(file.LineText(line));
-        return text;
     }
     TTextPosition Caret() const { return {Editor.CaretLine(), Editor.CaretColumn()}; }
     const TTextEditorHighlightWordHelper& Highlight() const {

@@ -1,52 +1,24 @@
 #include "workspace/workspace.h"
 
-#include "buffer_list_fixture.h"
 #include "editor/text_editor.h"
 #include "workspace/command_table.h"
+#include "workspace_fixture.h"
 
 namespace corvid::testing {
 namespace {
 
-// The whole IDE without a window: a real editor, real files in a fresh directory, and a host
-// that answers from a script.
-class WorkspaceTest : public ::testing::Test {
+// Counts the refreshes the buffer list asks for.
+class WorkspaceTest : public WorkspaceFixture {
 protected:
-    fs::path Dir;
-    TTextEditor Editor;
-    TScriptedHost Host;
-    std::unique_ptr<TWorkspace> Model;
     TSubscription Refreshes;
 
     void SetUp() override {
-        char name[] = "/tmp/corvid-workspace-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        Dir = name;
-        Model = std::make_unique<TWorkspace>(Editor, Host);
+        WorkspaceFixture::SetUp();
         Refreshes = Model->Buffers().Changed.Subscribe([this] { ++Host.Refreshes; });
     }
     void TearDown() override {
         Refreshes.Reset();
-        Model.reset();
-        EXPECT_TRUE(Host.AllAnswersUsed()) << "an answer was queued for a question never asked";
-        EXPECT_TRUE(Host.Errors.empty()) << Host.Errors.front();
-        fs::remove_all(Dir);
-    }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        const fs::path path = Dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::string Text() const {
-        std::string text;
-        const TTextEditorFile& file = Editor.File();
-        for (int line = 0; line < file.LineCount(); ++line)
-            text += (line > 0 ? "\n" : "") + std::string(file.LineText(line));
-        return text;
+        WorkspaceFixture::TearDown();
     }
 };
 
