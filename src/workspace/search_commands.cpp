@@ -120,16 +120,20 @@ TSearchCommands::TSearchCommands(TTextEditor& editor, TTextEditorHighlightWordHe
     : Editor(editor), Highlight(highlight), Host(host), Incremental(editor, highlight, host) {}
 
 void TSearchCommands::Find() {
-    TSearchBoxes& boxes = FindContents.Boxes;
-    boxes.SelectedText = Editor.HasSelection();
-    if (boxes.SelectedText)
-        boxes.FromTop = true;
+    OfferSelection(FindContents.Boxes);
     if (!Host.Dialogs.AskFind(FindContents)) {
         Host.Status.ShowStatus("Find Canceled");
         return;
     }
     RememberText(FindContents.History, FindContents.Text);
     Search();
+}
+
+// With a selection the search keeps to it and starts at its top.
+void TSearchCommands::OfferSelection(TSearchBoxes& boxes) const {
+    boxes.SelectedText = Editor.HasSelection();
+    if (boxes.SelectedText)
+        boxes.FromTop = true;
 }
 
 void TSearchCommands::SearchAgain() {
@@ -177,10 +181,7 @@ void TSearchCommands::Search() {
 }
 
 void TSearchCommands::Replace() {
-    TSearchBoxes& boxes = ReplaceContents.Boxes;
-    boxes.SelectedText = Editor.HasSelection();
-    if (boxes.SelectedText)
-        boxes.FromTop = true;
+    OfferSelection(ReplaceContents.Boxes);
     if (!Host.Dialogs.AskReplace(ReplaceContents)) {
         Host.Status.ShowStatus("Replace Canceled");
         return;

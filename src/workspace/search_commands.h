@@ -106,6 +106,7 @@ private:
     TReplaceForm ReplaceContents;
     TIncrementalSearch Incremental;
 
+    void OfferSelection(TSearchBoxes& boxes) const;
     void Search();
     void ReplaceAll();
     // "From Top" is used once: unticked, and the search starts at the top or at the selection.
