@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     // Project > Open Project... ends this run; the project opens in the next one.
     if (const std::string& project = window.Workspace().PendingProjectPath(); !project.empty()) {
         std::string error;
+        // A key script plays one run: the next one would open the project again, and again.
+        unsetenv("CORVID_KEY_SCRIPT");
         if (!corvid::StartDetached(corvid::ProjectRestartCommand(project), error))
             std::fprintf(stderr, "corvid: cannot start again: %s\n", error.c_str());
     }

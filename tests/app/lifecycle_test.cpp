@@ -46,6 +46,27 @@ std::ostream& operator<<(std::ostream& out, const TRun& run) {
                << run.Errors;
 }
 
+// The process, not a child of ours, whose last command-line argument is argument; 0 when none
+// shows up within a few seconds.
+pid_t WaitForProcessWithArgument(const std::string& argument) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::string command = ReadFile(entry.path() / "cmdline");
+            if (!command.empty() && command.back() == '\0')
+                command.pop_back();
+            const size_t last = command.rfind('\0');
+            if (last != std::string::npos && command.substr(last + 1) == argument)
+                return static_cast<pid_t>(std::stoi(name));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
 class LifecycleTest : public ::testing::Test {
 protected:
     fs::path Dir;
@@ -273,6 +294,17 @@ TEST_F(LifecycleTest, AProjectSavedFromTheMenuReopensItsFiles) {
     const TRun reopening = Run({project}, "type ;\nmenu File > Save\nmenu File > Exit\n");
     EXPECT_EQ(reopening.ExitStatus, 0) << reopening;
     EXPECT_EQ(ReadFile(file), " NOP\n; RTS\n") << "the file came back with its caret";
+
+    // Project > Open Project... ends this run and starts Corvid again on the chosen project,
+    // without the key script (which would open it again and again).
+    const TRun choosing =
+        Run({}, "menu Project > Open Project...\ntype " + project.string() + "\nkey Return\n");
+    EXPECT_EQ(choosing.ExitStatus, 0) << choosing;
+    const pid_t restarted = WaitForProcessWithArgument(project.string());
+    ASSERT_GT(restarted, 0) << "no Corvid was started on the project";
+    const std::string environment = ReadFile("/proc/" + std::to_string(restarted) + "/environ");
+    EXPECT_EQ(environment.find("CORVID_KEY_SCRIPT="), std::string::npos);
+    kill(restarted, SIGKILL);
 }
 
 // Find in files over the open files lists the match in the Grep pane; Enter on it goes there.
