@@ -2,6 +2,8 @@
 
 #include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
+#include "foundation/file_names.h"
+#include "foundation/text_fields.h"
 #include "platform/data_paths.h"
 
 #include <filesystem>
@@ -128,7 +130,7 @@ void TWorkspace::OpenProject(const std::string& path) {
     }
     ProjectModel.Modified = false;
     BufferList.Changed.Notify();
-    Host.Status.ShowStatus("Opened Project \"" + path + "\"");
+    Host.Status.ShowStatus("Opened Project " + Quoted(path));
 }
 
 bool TWorkspace::SaveProject() {
@@ -139,7 +141,7 @@ bool TWorkspace::SaveProject() {
     TConfiguration configuration = Configuration();
     SaveConfiguration(Project, true, configuration);
     ProjectModel.Modified = false;
-    Host.Status.ShowStatus("Saved Project \"" + Project + "\"");
+    Host.Status.ShowStatus("Saved Project " + Quoted(Project));
     return true;
 }
 
@@ -147,11 +149,11 @@ bool TWorkspace::SaveProjectAs() {
     const auto name = Host.Dialogs.AskProjectName(TProjectDialog::SaveAs, Project);
     if (!name)
         return false;
-    Project = fs::absolute(*name).lexically_normal().string();
+    Project = FullPath(*name);
     ProjectModel.Path = Project;
     SaveProject();
     BufferList.Changed.Notify();
-    Host.Status.ShowStatus("Saved Project As \"" + Project + "\"");
+    Host.Status.ShowStatus("Saved Project As " + Quoted(Project));
     return true;
 }
 
@@ -159,7 +161,7 @@ bool TWorkspace::ChooseProjectToOpen() {
     const auto name = Host.Dialogs.AskProjectName(TProjectDialog::Open, Project);
     if (!name)
         return false;
-    PendingProject = fs::absolute(*name).lexically_normal().string();
+    PendingProject = FullPath(*name);
     return true;
 }
 
