@@ -92,8 +92,11 @@ void TCommandMenus::AddRow(const TCommandRow& row) {
     }
     QAction* action = menu.addAction(Text(row.Caption));
     action->setObjectName(Text(row.Id));
-    if (!row.Shortcut.empty())
-        action->setShortcut(QKeySequence(Text(row.Shortcut), QKeySequence::PortableText));
+    QList<QKeySequence> keys;
+    for (const std::string_view key : {row.Shortcut, row.AlternateShortcut})
+        if (!key.empty())
+            keys.append(QKeySequence(Text(key), QKeySequence::PortableText));
+    action->setShortcuts(keys);
     if (!row.Hint.empty()) {
         action->setToolTip(Text(row.Hint));
         action->setStatusTip(Text(row.Hint));

@@ -73,9 +73,11 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
      .Caption = "&Incremental Search..."},
     {.Id = "Search.GotoLineNumber", .MenuPath = "&Search", .Caption = "Go to &Line Number..."},
 
+    {.Id = "View.Notes", .MenuPath = "&View", .Caption = "&Notes..."},
+    {.Id = "View.ToDo", .MenuPath = "&View", .Caption = "&To Do..."},
     {.Id = "View.BufferList", .MenuPath = "&View", .Caption = "&Buffer List...",
      .Shortcut = "Alt+0"},
-    {.Id = "View.Notes", .MenuPath = "&View", .Caption = "&Notes..."},
+    {.Id = "View.Clipboard", .MenuPath = "&View", .Caption = "&Clipboard..."},
     {.Id = "View.BottomPanel", .MenuPath = "&View", .Caption = "&Bottom Panel", .Shortcut = "Esc",
      .SeparatorBefore = true},
     {.Id = "View.LeftPanel", .MenuPath = "&View", .Caption = "Left Panel",
@@ -94,6 +96,10 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
     {.Id = "Project.OpenProject", .MenuPath = "&Project", .Caption = "&Open Project..."},
     {.Id = "Project.SaveProject", .MenuPath = "&Project", .Caption = "&Save Project"},
     {.Id = "Project.SaveProjectAs", .MenuPath = "&Project", .Caption = "Save Project &As..."},
+    {.Id = "Project.UpdateThisFile", .MenuPath = "&Project/&Update", .Caption = "&This File",
+     .Hint = "Gather the labels of the current file"},
+    {.Id = "Project.UpdateAllFiles", .MenuPath = "&Project/&Update", .Caption = "&All Files",
+     .Hint = "Gather the labels of every project file"},
     {.Id = "Project.Options", .MenuPath = "&Project", .Caption = "O&ptions...",
      .SeparatorBefore = true},
 
@@ -146,6 +152,7 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
 
     {.Id = "Help.Help", .MenuPath = "&Help", .Caption = "&Help", .Shortcut = "F1"},
     {.Id = "Help.About", .MenuPath = "&Help", .Caption = "&About"},
+    {.Id = "Help.Info", .MenuPath = "&Help", .Caption = "&Info"},
 
     {.Id = "Comm.SendBreak", .MenuPath = "Comm", .Caption = "Send Break", .Shortcut = "Ctrl+B",
      .Scope = Pane},
@@ -219,6 +226,10 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
      .Scope = Pane},
     {.Id = "Grep.Clear", .MenuPath = "Grep", .Caption = "&Clear"},
 
+    {.Id = "Symbol.Copy", .MenuPath = "Symbol", .Caption = "Copy", .Shortcut = "Ctrl+Ins",
+     .Scope = Pane},
+    {.Id = "Symbol.Edit", .MenuPath = "Symbol", .Caption = "Edit"},
+
     {.Id = "Editor.ScrollDown", .MenuPath = "Editor", .Caption = "Scroll Down",
      .Shortcut = "Ctrl+Down", .Scope = Editor},
     {.Id = "Editor.ScrollUp", .MenuPath = "Editor", .Caption = "Scroll Up", .Shortcut = "Ctrl+Up",
@@ -231,6 +242,10 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
      .Shortcut = "Ctrl+T", .Scope = Editor},
     {.Id = "Editor.DeleteToEndOfLine", .MenuPath = "Editor", .Caption = "Delete To End Of Line",
      .Shortcut = "Ctrl+K", .Scope = Editor},
+    {.Id = "Editor.CodeTemplates", .MenuPath = "Editor", .Caption = "Code Templates",
+     .Shortcut = "Ctrl+J", .Scope = Editor},
+    {.Id = "Editor.SymbolCompletion", .MenuPath = "Editor", .Caption = "Symbol Completion",
+     .Shortcut = "Alt+Space", .AlternateShortcut = "Ctrl+Space", .Scope = Editor},
     {.Id = "Editor.SwapFileDown", .MenuPath = "Editor", .Caption = "Swap File &Down",
      .Shortcut = "Ctrl+,", .Scope = Editor, .SeparatorBefore = true},
     {.Id = "Editor.SwapFileUp", .MenuPath = "Editor", .Caption = "Swap File &Up",

@@ -25,14 +25,17 @@ enum class TCommandKind {
 };
 
 // One command of the main window: where it sits in the menus, how it is called and what it
-// reports. Menu paths separate their levels with '/'; the paths "Editor", "Comm", "Debug",
-// "Messages", "Listing" and "Grep" are the context menus of the editor and of those panes.
+// reports. Menu paths separate their levels with '/'; the path "Editor" and the pane names
+// ("Comm", "Debug", "Messages", "Grep", "Symbol", ...) are the context menus of the editor and
+// of those panes.
 // Shortcuts are written as "Ctrl+Shift+F1".
 struct TCommandRow {
     std::string_view Id;
     std::string_view MenuPath;
     std::string_view Caption; // with its '&'
     std::string_view Shortcut = {};
+    // A second key for a command whose first key desktops commonly take for themselves.
+    std::string_view AlternateShortcut = {};
     // Shown in the status line after the command ran; empty where the command reports for
     // itself (the texts of the file commands name the file).
     std::string_view Status = {};

@@ -55,8 +55,10 @@ const TKnownCommand KnownCommands[] = {
     {"&Search", "&Search Again", "F3"},
     {"&Search", "&Incremental Search...", ""},
     {"&Search", "Go to &Line Number...", ""},
-    {"&View", "&Buffer List...", "Alt+0"},
     {"&View", "&Notes...", ""},
+    {"&View", "&To Do...", ""},
+    {"&View", "&Buffer List...", "Alt+0"},
+    {"&View", "&Clipboard...", ""},
     {"&View", "&Bottom Panel", "Esc"},
     {"&View", "Left Panel", "Shift+Esc"},
     {"&View", "Right Panel", "Shift+F1"},
@@ -69,6 +71,8 @@ const TKnownCommand KnownCommands[] = {
     {"&Project", "&Open Project...", ""},
     {"&Project", "&Save Project", ""},
     {"&Project", "Save Project &As...", ""},
+    {"&Project/&Update", "&This File", ""},
+    {"&Project/&Update", "&All Files", ""},
     {"&Project", "O&ptions...", ""},
     {"&Run", "&Load", ""},
     {"&Run", "&Assemble", "F7"},
@@ -98,6 +102,7 @@ const TKnownCommand KnownCommands[] = {
     {"&Tools", "&Parenthesis Diagram", ""},
     {"&Help", "&Help", "F1"},
     {"&Help", "&About", ""},
+    {"&Help", "&Info", ""},
     {"Project Files", "Add Current File", ""},
     {"Project Files", "Add Files...", ""},
     {"Project Files", "New Folder...", "Ins"},
@@ -124,6 +129,8 @@ const TKnownCommand KnownCommands[] = {
     {"Grep", "&Search...", ""},
     {"Grep", "Copy", "Ctrl+Ins"},
     {"Grep", "&Clear", ""},
+    {"Symbol", "Copy", "Ctrl+Ins"},
+    {"Symbol", "Edit", ""},
     {"Comm", "Send Break", "Ctrl+B"},
     {"Comm", "Break Disassemble", "Ctrl+A"},
     {"Comm", "Copy", "Ctrl+C"},
@@ -142,6 +149,8 @@ const TKnownCommand KnownCommands[] = {
     {"Editor", "Delete Line", "Ctrl+Del"},
     {"Editor", "Delete Word", "Ctrl+T"},
     {"Editor", "Delete To End Of Line", "Ctrl+K"},
+    {"Editor", "Code Templates", "Ctrl+J"},
+    {"Editor", "Symbol Completion", "Alt+Space"},
     {"Editor", "Swap File &Down", "Ctrl+,"},
     {"Editor", "Swap File &Up", "Ctrl+."},
     {"Editor", "Toggle Header/Body", "Alt+Q"},
@@ -186,12 +195,14 @@ TEST(CommandTableTest, IdsAndShortcutsAreUnique) {
     std::map<std::string, std::string_view> keys;
     for (const TCommandRow& row : CommandTable()) {
         EXPECT_TRUE(ids.insert(row.Id).second) << row.Id;
-        if (row.Shortcut.empty())
-            continue;
         const std::string owner =
             row.Scope == TCommandScope::Pane ? std::string(row.MenuPath) + ":" : "";
-        const auto [other, added] = keys.emplace(owner + std::string(row.Shortcut), row.Id);
-        EXPECT_TRUE(added) << row.Shortcut << " for " << row.Id << " and " << other->second;
+        for (const std::string_view key : {row.Shortcut, row.AlternateShortcut}) {
+            if (key.empty())
+                continue;
+            const auto [other, added] = keys.emplace(owner + std::string(key), row.Id);
+            EXPECT_TRUE(added) << key << " for " << row.Id << " and " << other->second;
+        }
     }
     EXPECT_EQ(FindCommand("File.Exit")->Caption, "E&xit");
     EXPECT_EQ(FindCommand("No.Such.Command"), nullptr);
