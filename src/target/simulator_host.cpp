@@ -213,6 +213,13 @@ TSimulatorHost::~TSimulatorHost() {
         Active->Methods->Release(Active);
 }
 
+std::vector<std::string> TSimulatorHost::LoadedLibraries() const {
+    std::vector<std::string> paths;
+    for (const TSharedLibrary& library : Libraries)
+        paths.push_back(library.Path());
+    return paths;
+}
+
 void TSimulatorHost::LoadPlugins(const std::vector<std::string>& libraries) {
     for (const std::string& path : libraries) {
         std::string error;

@@ -47,6 +47,8 @@ public:
     // cannot be loaded or exports neither is skipped; the reasons are kept in Skipped.
     void LoadPlugins(const std::vector<std::string>& libraries);
     std::vector<std::string> Skipped;
+    // The libraries that were loaded, by their absolute paths.
+    std::vector<std::string> LoadedLibraries() const;
 
     const std::vector<TSimulatorItem>& Simulators() const { return SimulatorItems; }
     const std::vector<TDeviceItem>& Devices() const { return DeviceItems; }

@@ -15,6 +15,7 @@ class QTabBar;
 
 namespace corvid {
 
+class TClipboardWindow;
 class TCommandMenus;
 class TCommPane;
 class TDebugPane;
@@ -32,6 +33,7 @@ class TProjectFilesPane;
 class TQuickHelpPane;
 class TRunWindow;
 class TStatusPanel;
+class TToDoWindow;
 class TWindowDialogs;
 class TWorkspace;
 
@@ -106,6 +108,8 @@ private:
     TSubscription CommandRanSubscription;
     // Created on first use and kept.
     TFindInFilesDialog* FindInFilesDialog = nullptr;
+    TToDoWindow* ToDoWindow = nullptr;
+    TClipboardWindow* ClipboardWindow = nullptr;
 
     void BuildStatusBar();
     void BuildMenus();
@@ -126,6 +130,9 @@ private:
     void SaveDefaultConfiguration();
     void ShowOptions();
     void ShowHelp();
+    void ShowToDo();
+    void ShowClipboard();
+    void ShowProgramInformation();
 
     void Refresh();
     void RefreshTitle();

@@ -1,15 +1,18 @@
 // The main window's menus, built from the command table, and the commands that belong to the
-// window itself: panels, zoom, options, printer setup, help and exit.
+// window itself: panels, zoom, the windows of the View menu, options, printer setup, help and
+// exit.
 
 #include "ui/main_window.h"
 
 #include "platform/data_paths.h"
+#include "ui/clipboard_window.h"
 #include "ui/command_menus.h"
 #include "ui/debug_panes.h"
 #include "ui/dock_panes.h"
 #include "ui/editor_widget.h"
 #include "ui/fixed_font.h"
 #include "ui/grep_pane.h"
+#include "ui/information_dialog.h"
 #include "ui/options_dialog.h"
 #include "ui/output_panes.h"
 #include "ui/port_menu.h"
@@ -17,6 +20,8 @@
 #include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
 #include "ui/target_menus.h"
+#include "ui/todo_window.h"
+#include "workspace/program_information.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -72,6 +77,8 @@ void TMainWindow::BindWindowCommands() {
                   [this] { EditorWidget->SetFontPointSize(EditorWidget->FontPointSize() - 1); });
     commands.Bind("View.ZoomOff",
                   [this] { EditorWidget->SetFontPointSize(CorvidFixedFont().pointSize()); });
+    commands.Bind("View.ToDo", [this] { ShowToDo(); });
+    commands.Bind("View.Clipboard", [this] { ShowClipboard(); });
     commands.Bind("Project.Options", [this] { ShowOptions(); });
     BindProjectPaneCommands();
     commands.Bind("Help.Help", [this] { ShowHelp(); });
@@ -81,6 +88,7 @@ void TMainWindow::BindWindowCommands() {
                            "Motorola 68HC11: editor, assembler, and debugger for BUFFALO "
                            "boards and the simulator.</p>");
     });
+    commands.Bind("Help.Info", [this] { ShowProgramInformation(); });
 }
 
 void TMainWindow::BindProjectPaneCommands() {
@@ -132,6 +140,25 @@ void TMainWindow::ShowHelp() {
     const auto page = FindDataFile("corvidhelp.htm");
     if (!page || !QDesktopServices::openUrl(QUrl::fromLocalFile(FromFileName(*page))))
         QMessageBox::critical(this, "Error", "Cannot find help files and/or web browser");
+}
+
+void TMainWindow::ShowToDo() {
+    if (!ToDoWindow)
+        ToDoWindow = new TToDoWindow(EnsureUserConfigDirectory() + "todo.txt", this);
+    ToDoWindow->Present();
+}
+
+void TMainWindow::ShowClipboard() {
+    if (!ClipboardWindow) {
+        ClipboardWindow = new TClipboardWindow(this);
+        ClipboardWindow->Editor().SetEditorFont(EditorWidget->EditorFont());
+    }
+    ClipboardWindow->Present();
+}
+
+void TMainWindow::ShowProgramInformation() {
+    TInformationDialog dialog(ProgramInformation(*Model, CORVID_VERSION), this);
+    dialog.exec();
 }
 
 } // namespace corvid

@@ -368,8 +368,10 @@ void TOptionsDialog::ChooseColour(TColor& colour) {
 
 void TOptionsDialog::ChooseFont() {
     bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, ChosenFont, this, QString(),
-                                            QFontDialog::DontUseNativeDialog);
+    // Columns, the caret and block selections need every character equally wide.
+    const QFont font =
+        QFontDialog::getFont(&chosen, ChosenFont, this, QString(),
+                             QFontDialog::DontUseNativeDialog | QFontDialog::MonospacedFonts);
     if (!chosen)
         return;
     ChosenFont = font;

@@ -179,6 +179,25 @@ TEST_F(LifecycleTest, ANewFileIsSavedUnderTheNameTypedInTheSaveAsDialog) {
     EXPECT_EQ(ReadFile(file), " LDAA #1\n RTS\n");
 }
 
+// The windows of the View and Help menus: a to-do item kept in the settings directory, the
+// clipboard shown in its own window, and the program information copied into a file.
+TEST_F(LifecycleTest, ToDoClipboardAndProgramInformationWindows) {
+    const fs::path file = Source("info.txt", "");
+    const TRun run = Run({file}, "menu View > To Do...\ntype read the SCI chapter\nkey Return\n"
+                                 "button Done\nmenu Help > Info\nbutton Copy\nbutton OK\n"
+                                 "key Ctrl+V\nmenu View > Clipboard...\nwait 200\n"
+                                 "menu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_EQ(ReadFile(Dir / "config" / "corvid" / "todo.txt"), "[ ] read the SCI chapter\n");
+    const std::string information = ReadFile(file);
+    EXPECT_EQ(information.rfind("Version: ", 0), 0u) << information;
+    EXPECT_NE(
+        information.find("\nSettings directory: " + (Dir / "config" / "corvid").string() + "/\n"),
+        std::string::npos)
+        << information;
+    EXPECT_NE(information.find("\nPlatform: offscreen\n"), std::string::npos) << information;
+}
+
 TEST_F(LifecycleTest, ABrokenKeyScriptIsReportedAndNothingStarts) {
     const TRun run = Run({}, "press Return\n");
     EXPECT_EQ(run.ExitStatus, 2) << run;

@@ -145,6 +145,8 @@ TEST_F(WorkspaceTest, EveryCommandButTheWindowsOwnHasAHandler) {
     const std::vector<std::string_view> windowCommands = {"File.PrinterSetup",
                                                           "File.Exit",
                                                           "Search.FindInFiles",
+                                                          "View.ToDo",
+                                                          "View.Clipboard",
                                                           "View.BottomPanel",
                                                           "View.LeftPanel",
                                                           "View.RightPanel",
@@ -155,6 +157,7 @@ TEST_F(WorkspaceTest, EveryCommandButTheWindowsOwnHasAHandler) {
                                                           "Project.Options",
                                                           "Help.Help",
                                                           "Help.About",
+                                                          "Help.Info",
                                                           "Comm.Copy",
 
                                                           "ProjectFiles.ListView",
