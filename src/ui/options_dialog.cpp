@@ -2,6 +2,7 @@
 
 #include "editor/text_editor.h"
 #include "ui/qt_conversions.h"
+#include "workspace/command_table.h"
 #include "workspace/search_path.h"
 
 #include <QCheckBox>
@@ -51,14 +52,47 @@ QPushButton* Swatch(const char* objectName) {
     return swatch;
 }
 
-// The pages whose controls no setting is behind yet.
-QWidget* UnusedPage(const char* objectName) {
+// A page that explains what Corvid does on its own, where other editors have settings.
+QWidget* NotePage(const char* objectName, const char* text) {
     auto* page = Named<QWidget>(objectName);
     auto* layout = new QVBoxLayout(page);
-    auto* note = new QLabel("The settings of this page are not in use.");
-    note->setEnabled(false);
+    auto* note = new QLabel(text);
+    note->setWordWrap(true);
     layout->addWidget(note);
     layout->addStretch();
+    return page;
+}
+
+QString WithoutAmpersands(std::string_view text) {
+    QString plain = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return plain.remove('&');
+}
+
+// Every command with its keys, as a reference: where each one sits and what to press.
+QWidget* HotKeysPage() {
+    auto* page = Named<QWidget>("HotKeysPage");
+    auto* list = Named<QTreeWidget>("HotKeysList");
+    list->setAccessibleName("Keys");
+    list->setColumnCount(3);
+    list->setHeaderLabels({"Menu", "Command", "Keys"});
+    list->setRootIsDecorated(false);
+    for (const TCommandRow& row : CommandTable()) {
+        if (row.Kind != TCommandKind::Command || row.Shortcut.empty())
+            continue;
+        QString keys =
+            QString::fromUtf8(row.Shortcut.data(), static_cast<qsizetype>(row.Shortcut.size()));
+        if (!row.AlternateShortcut.empty())
+            keys += ", " + QString::fromUtf8(row.AlternateShortcut.data(),
+                                             static_cast<qsizetype>(row.AlternateShortcut.size()));
+        QString menu = WithoutAmpersands(row.MenuPath).replace('/', " > ");
+        if (row.Scope != TCommandScope::Window)
+            menu += row.Scope == TCommandScope::Editor ? " (in the editor)" : " (in the pane)";
+        new QTreeWidgetItem(list, {menu, WithoutAmpersands(row.Caption), keys});
+    }
+    list->resizeColumnToContents(0);
+    list->resizeColumnToContents(1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(list);
     return page;
 }
 
@@ -107,10 +141,27 @@ TOptionsDialog::TOptionsDialog(const TOptionsTargets& targets, QWidget* parent)
     pages->addTab(BuildProjectPage(), "Project");
     pages->addTab(BuildTemplatesPage(), "Templates");
     pages->addTab(BuildKeysPage(), "Keys");
-    pages->addTab(UnusedPage("HotKeysPage"), "Hot Keys");
-    pages->addTab(UnusedPage("LanguagePage"), "Language");
-    pages->addTab(UnusedPage("BackupsPage"), "Backups");
-    pages->addTab(UnusedPage("ToolsPage"), "Tools");
+    pages->addTab(HotKeysPage(), "Hot Keys");
+    pages->addTab(NotePage("LanguagePage",
+                           "A file's language follows its name: .asm files are 68HC11 "
+                           "assembly, .c, .cpp, .h and .hpp files C++, .pas files Pascal; every "
+                           "other file is plain text. The language decides the colours, the "
+                           "comments of code templates and which labels become project "
+                           "symbols."),
+                  "Language");
+    pages->addTab(NotePage("BackupsPage",
+                           "Saving writes the new file in full beside the old one and only then "
+                           "puts it in the old one's place, keeping its permissions: a save that "
+                           "fails (a full disk, a missing directory) leaves the old file as it "
+                           "was. No backup copies are kept beside your files."),
+                  "Backups");
+    pages->addTab(NotePage("ToolsPage",
+                           "Run > Assemble (F7) assembles the current file with Corvid's own "
+                           "assembler. Obsolete > Assemble runs the build script compile.sh on "
+                           "the current file instead and turns its output into messages. A "
+                           "compile.sh of your own in Corvid's settings directory (Help > Info "
+                           "names it) takes the place of the one Corvid ships."),
+                  "Tools");
 
     DefaultBox = Named<QCheckBox>("Default", "Default");
     auto* buttons =

@@ -3,6 +3,7 @@
 
 #include "editor/text_editor.h"
 #include "ui/options_dialog.h"
+#include "workspace/command_table.h"
 #include "workspace/configuration_file.h"
 #include "workspace/configuration_store.h"
 
@@ -122,9 +123,13 @@ TEST_F(OptionsDialogTest, ThePagesAreThereUnderTheirCaptions) {
             captions << pages.tabText(index);
         EXPECT_EQ(captions, (QStringList{"Editor", "Project", "Templates", "Keys", "Hot Keys",
                                          "Language", "Backups", "Tools"}));
-        for (const char* unused : {"HotKeysPage", "LanguagePage", "BackupsPage", "ToolsPage"})
-            EXPECT_EQ(Find<QWidget>(unused).findChild<QLabel*>()->text(),
-                      "The settings of this page are not in use.");
+        Find<QTreeWidget>("HotKeysList");
+        // The pages without settings say what Corvid does on its own instead.
+        for (const char* note : {"LanguagePage", "BackupsPage", "ToolsPage"}) {
+            const auto* label = Find<QWidget>(note).findChild<QLabel*>();
+            ASSERT_NE(label, nullptr) << note;
+            EXPECT_GT(label->text().size(), 100) << note;
+        }
         EXPECT_EQ(Find<QPushButton>("FontButton").text(), "This is a sample of the font");
         EXPECT_EQ(Find<QPushButton>("FontButton").font().family(), QFont("Monospace").family());
     });
@@ -293,6 +298,8 @@ TEST_F(OptionsDialogTest, ASwatchTakesTheColourChosenInTheColourDialog) {
 TEST_F(OptionsDialogTest, TheFontButtonTakesTheFontChosenInTheFontDialog) {
     const TOptionsOutcome outcome = Run([&] {
         WhenShown<QFontDialog>([](QFontDialog& fonts) {
+            EXPECT_TRUE(fonts.testOption(QFontDialog::MonospacedFonts))
+                << "only fonts whose characters line up in columns are offered";
             QFont font = fonts.currentFont();
             font.setPointSize(15);
             fonts.setCurrentFont(font);
@@ -303,6 +310,24 @@ TEST_F(OptionsDialogTest, TheFontButtonTakesTheFontChosenInTheFontDialog) {
         Press(QDialogButtonBox::Ok);
     });
     EXPECT_EQ(outcome.Font.pointSize(), 15);
+}
+
+// The "Hot Keys" page is the reference of every key: each command with a key is listed once,
+// with both keys where it has two.
+TEST_F(OptionsDialogTest, TheHotKeysPageListsEveryCommandWithItsKeys) {
+    auto& list = Find<QTreeWidget>("HotKeysList");
+    int withKeys = 0;
+    for (const TCommandRow& row : CommandTable())
+        withKeys += row.Kind == TCommandKind::Command && !row.Shortcut.empty();
+    EXPECT_EQ(list.topLevelItemCount(), withKeys);
+    const auto rows = list.findItems("Symbol Completion", Qt::MatchExactly, 1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.front()->text(0), "Editor (in the editor)");
+    EXPECT_EQ(rows.front()->text(2), "Alt+Space, Ctrl+Space");
+    const auto exit = list.findItems("Exit", Qt::MatchExactly, 1);
+    ASSERT_EQ(exit.size(), 1);
+    EXPECT_EQ(exit.front()->text(0), "File");
+    EXPECT_EQ(exit.front()->text(2), "Alt+X");
 }
 
 } // namespace
