@@ -1,8 +1,11 @@
 #include "ui/editor_widget.h"
 
+#include "ui/editor_accessible.h"
+
 #include "ui/fixed_font.h"
 #include "ui/qt_conversions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -64,6 +67,7 @@ std::optional<TEditorKey> EditorKeyOf(int key) {
 TEditorWidget::TEditorWidget(QWidget* parent)
     : QWidget(parent), TextFont(CorvidFixedFont()), VerticalBar(new QScrollBar(Qt::Vertical, this)),
       HorizontalBar(new QScrollBar(Qt::Horizontal, this)) {
+    InstallEditorAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -242,6 +246,13 @@ void TEditorWidget::RestartBlink() {
 
 void TEditorWidget::OnCaretMoved() {
     RestartBlink();
+    // A screen reader follows the caret; without one nothing is computed.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* text = QAccessible::queryAccessibleInterface(this);
+            text && text->textInterface()) {
+            QAccessibleTextCursorEvent moved(this, text->textInterface()->cursorPosition());
+            QAccessible::updateAccessibility(&moved);
+        }
     emit CaretMoved();
 }
 
