@@ -85,13 +85,18 @@ protected:
         return Dir / name;
     }
 
-    // Starts corvid on the files with the script's steps, and waits for it to end.
-    TRun Run(const std::vector<fs::path>& files, const std::string& script) {
+    // Starts corvid on the files with the script's steps, and waits for it to end. path, when
+    // given, is the program's PATH.
+    TRun Run(const std::vector<fs::path>& files, const std::string& script,
+             const char* path = nullptr) {
         WriteFile(Dir / "keys", script);
         const fs::path errors = Dir / "stderr";
         const pid_t child = fork();
-        if (child == 0)
+        if (child == 0) {
+            if (path)
+                setenv("PATH", path, 1);
             Exec(files, errors);
+        }
         TRun run;
         int status = 0;
         const auto deadline = std::chrono::steady_clock::now() + RunDeadline;
@@ -196,6 +201,14 @@ TEST_F(LifecycleTest, ToDoClipboardAndProgramInformationWindows) {
         std::string::npos)
         << information;
     EXPECT_NE(information.find("\nPlatform: offscreen\n"), std::string::npos) << information;
+}
+
+// F1 hands the user guide to the desktop's browser; where there is none, an error box says so
+// and the program goes on.
+TEST_F(LifecycleTest, HelpWithoutABrowserSaysSoAndCarriesOn) {
+    const TRun run = Run({}, "key F1\nbutton OK\nmenu File > Exit\n", "/nonexistent");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_NE(run.Errors.find("keys go to QPushButton in \"Error\""), std::string::npos) << run;
 }
 
 TEST_F(LifecycleTest, ABrokenKeyScriptIsReportedAndNothingStarts) {
