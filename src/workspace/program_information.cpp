@@ -12,6 +12,15 @@ std::string DataFileOrNote(const char* name, const char* missing) {
     return found ? *found : std::string(missing);
 }
 
+std::string TargetCaption(const TSimulatorHost& target) {
+    if (target.BoardIsTarget())
+        return "HC11 Board";
+    const int checked = target.CheckedSimulator();
+    if (checked < 0)
+        return "none chosen";
+    return target.Simulators()[static_cast<size_t>(checked)].Caption;
+}
+
 } // namespace
 
 std::vector<TInformationRow> ProgramInformation(TWorkspace& workspace, const std::string& version) {
@@ -34,11 +43,7 @@ std::vector<TInformationRow> ProgramInformation(TWorkspace& workspace, const std
         rows.push_back({"Simulator", simulator.Caption});
     for (const TDeviceItem& device : target.Devices())
         rows.push_back({"Device", device.Caption + (device.Checked ? " (attached)" : "")});
-    const int checked = target.CheckedSimulator();
-    rows.push_back({"Target", target.BoardIsTarget() ? std::string("HC11 Board")
-                              : checked >= 0
-                                  ? target.Simulators()[static_cast<size_t>(checked)].Caption
-                                  : std::string("none chosen")});
+    rows.push_back({"Target", TargetCaption(target)});
     rows.push_back({"Open files", std::to_string(workspace.Buffers().Count())});
     const std::string& project = workspace.ProjectPath();
     rows.push_back({"Project", project.empty() ? std::string("none") : project});

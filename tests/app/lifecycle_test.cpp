@@ -201,6 +201,8 @@ TEST_F(LifecycleTest, ToDoClipboardAndProgramInformationWindows) {
         std::string::npos)
         << information;
     EXPECT_NE(information.find("\nPlatform: offscreen\n"), std::string::npos) << information;
+    EXPECT_NE(information.find("\nSimulator: 68HC11 Simulator\n"), std::string::npos)
+        << "the plug-ins beside the program: " << information;
 }
 
 // F1 hands the user guide to the desktop's browser; where there is none, an error box says so
