@@ -70,8 +70,7 @@ void TMainWindow::BindWindowCommands() {
                   [this] { EditorWidget->SetFontPointSize(EditorWidget->FontPointSize() + 1); });
     commands.Bind("View.ZoomOut",
                   [this] { EditorWidget->SetFontPointSize(EditorWidget->FontPointSize() - 1); });
-    commands.Bind("View.ZoomOff",
-                  [this] { EditorWidget->SetFontPointSize(CorvidFixedFont().pointSize()); });
+    commands.Bind("View.ZoomOff", [this] { EditorWidget->SetFontPointSize(NormalPointSize); });
     commands.Bind("Project.Options", [this] { ShowOptions(); });
     BindProjectPaneCommands();
     commands.Bind("Help.Help", [this] { ShowHelp(); });
