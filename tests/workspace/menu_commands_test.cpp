@@ -147,7 +147,9 @@ const TEditorCase EditorCases[] = {
     {"Editor.CopyLine", "one\ntwo", {0, 2}, 0, "one\none\ntwo", {1, 2}, 0, "Line Duplicated"},
     {"Editor.CopyLine", "one\ntwo", {1, 1}, 0, "one\ntwo\ntwo", {2, 1}, 0, "Line Duplicated"},
     {"Editor.DeleteLine", "one\ntwo\nthree", {1, 2}, 0, "one\nthree", {1, 0}, 0, ""},
+    {"Editor.DeleteLine", "one\ntwo", {1, 2}, 0, "one\n", {1, 0}, 0, ""}, // the last one empties
     {"Editor.DeleteWord", "ab cd", {0, 0}, 0, "cd", {0, 0}, 0, ""},
+    {"Editor.DeleteWord", "ab\n  cd", {0, 2}, 0, "abcd", {0, 2}, 0, ""}, // joins at the end
     {"Editor.DeleteToEndOfLine", "abc\nd", {0, 1}, 0, "a\nd", {0, 1}, 0, ""},
     {"Editor.GotoTop", "one\ntwo\nthree", {2, 3}, 0, "one\ntwo\nthree", {0, 0}, 0, ""},
     {"Editor.GotoBottom", "one\ntwo\nthree", {0, 2}, 0, "one\ntwo\nthree", {2, 0}, 0, ""},
