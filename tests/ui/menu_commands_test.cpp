@@ -73,6 +73,23 @@ TEST_F(MainWindowTest, TabIndentsASelectionOrTypesBlanksWithoutAReport) {
     EXPECT_EQ(Window->StatusText(), "Block Indented");
 }
 
+// A double click with the mouse selects the word under it, or its line with "Double Click
+// Line"; the mouse's own press and release leave that selection alone.
+TEST_F(MainWindowTest, ADoubleClickSelectsTheWordOrTheLineUnderTheMouse) {
+    Type("ab cd");
+    TTextEditor& engine = Window->Editor().Engine();
+    const QPoint cell(engine.ColumnX(4) + engine.Geometry().CharWidth / 2,
+                      engine.RowY(0) + engine.Geometry().LineHeight / 2);
+    for (const bool line : {false, true}) {
+        SCOPED_TRACE(line ? "line" : "word");
+        Window->Workspace().Options().DoubleClickSelectsLine = line;
+        engine.ClearSelection();
+        QTest::mouseDClick(&Window->Editor(), Qt::LeftButton, {}, cell);
+        EXPECT_EQ(engine.SelectedText(), line ? "ab cd" : "cd");
+        EXPECT_EQ(Window->StatusText(), line ? "Line Selected" : "Word Selected");
+    }
+}
+
 // Ctrl+C belongs to the editor: in the message list it neither copies the message nor the
 // editor's selection, and reports nothing.
 TEST_F(MainWindowTest, CtrlCInTheMessageListCopiesNothing) {
