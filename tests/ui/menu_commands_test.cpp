@@ -1,6 +1,6 @@
-// The commands of the main window that depend on its widgets: zoom, the keys that reach the
-// editor's commands, the selection mode shown in the status line, and the window's keys while
-// another control has the keyboard.
+// The commands of the main window that depend on its widgets: zoom, the keys and the double
+// click that reach the editor's commands, the selection mode shown in the status line, and the
+// window's keys while another control has the keyboard.
 
 #include "main_window_fixture.h"
 
