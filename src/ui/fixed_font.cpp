@@ -8,8 +8,6 @@ namespace corvid {
 
 namespace {
 
-constexpr int DefaultPointSize = 10;
-
 // Judged by the advances: some good fixed-pitch fonts do not say that they are.
 bool IsGoodFixedFont(const QFont& font) {
     const QFontMetricsF metrics(font);
@@ -26,11 +24,11 @@ bool IsGoodFixedFont(const QFont& font) {
 QFont CorvidFixedFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (!IsGoodFixedFont(font))
-        font = QFont("DejaVu Sans Mono", DefaultPointSize);
+        font = QFont("DejaVu Sans Mono", NormalPointSize);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     if (font.pointSize() <= 0)
-        font.setPointSize(DefaultPointSize);
+        font.setPointSize(NormalPointSize);
     return font;
 }
 

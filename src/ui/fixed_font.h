@@ -9,4 +9,8 @@ namespace corvid {
 // substitute or none at all.
 QFont CorvidFixedFont();
 
+// The size View > Zoom Off returns the editor to, and the fixed font's size where the desktop
+// names none.
+inline constexpr int NormalPointSize = 10;
+
 } // namespace corvid

@@ -117,6 +117,7 @@ void TMainWindow::BuildStatusBar() {
     statusBar()->addPermanentWidget(SelectionModeStatusInfo);
     CursorPositionStatusInfo->setMinimumWidth(80);
     CursorPositionStatusInfo->setObjectName("CursorPosition");
+    SelectionModeStatusInfo->setObjectName("SelectionMode");
     connect(InsertStatusInfo, &TStatusPanel::Clicked, this, [this] {
         TTextEditor& engine = EditorWidget->Engine();
         engine.SetOverwrite(!engine.Overwrite());

@@ -75,8 +75,7 @@ void TMainWindow::BindWindowCommands() {
                   [this] { EditorWidget->SetFontPointSize(EditorWidget->FontPointSize() + 1); });
     commands.Bind("View.ZoomOut",
                   [this] { EditorWidget->SetFontPointSize(EditorWidget->FontPointSize() - 1); });
-    commands.Bind("View.ZoomOff",
-                  [this] { EditorWidget->SetFontPointSize(CorvidFixedFont().pointSize()); });
+    commands.Bind("View.ZoomOff", [this] { EditorWidget->SetFontPointSize(NormalPointSize); });
     commands.Bind("View.ToDo", [this] { ShowToDo(); });
     commands.Bind("View.Clipboard", [this] { ShowClipboard(); });
     commands.Bind("Project.Options", [this] { ShowOptions(); });

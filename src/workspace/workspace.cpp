@@ -212,8 +212,13 @@ void TWorkspace::DoubleClicked() {
     TTextEditor& engine = EditorControl;
     const int line = engine.CaretLine();
     if (Shell.DoubleClickSelectsLine) {
+        // The last line has no next line to reach: its selection ends with its text.
+        const TTextEditorFile& file = engine.File();
         engine.StartSelection(line, 0);
-        engine.ExtendSelection(line + 1, 0);
+        if (line + 1 < file.LineCount())
+            engine.ExtendSelection(line + 1, 0);
+        else
+            engine.ExtendSelection(line, static_cast<int>(file.LineText(line).size()));
         Host.Status.ShowStatus("Line Selected");
         return;
     }
