@@ -16,6 +16,7 @@
 #include "ui/printing.h"
 #include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
+#include "ui/symbol_panes.h"
 #include "ui/target_menus.h"
 #include "workspace/workspace.h"
 
@@ -39,7 +40,8 @@ void TMainWindow::BuildMenus() {
                                {"Desktop", DesktopPane},
                                {"File Manager", FileManagerPane},
 
-                               {"Grep", GrepPane}},
+                               {"Grep", GrepPane},
+                               {"Symbol", SymbolPane}},
                               this);
     new TTargetMenus(Model->Target(), Model->Commands(), Menus->ItemPlace("Run.Simulators"),
                      Menus->ItemPlace("Run.Devices"), this);
@@ -54,6 +56,8 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("Search.FindInFiles", [this] { FindInFiles(); });
     commands.Bind("Grep.Search", [this] { FindInFiles(); });
     commands.Bind("Grep.Copy", [this] { GrepPane->Copy(); });
+    commands.Bind("Symbol.Copy", [this] { SymbolPane->Lookup().Copy(); });
+    commands.Bind("Symbol.Edit", [this] { SymbolPane->Lookup().Edit(); });
     // A panel that goes away with the keyboard in it hands the keyboard to the editor.
     const auto keepingKeyboard = [this](std::function<void()> toggle) {
         return [this, toggle = std::move(toggle)] {
