@@ -18,6 +18,7 @@
 #include "ui/qt_conversions.h"
 #include "ui/symbol_panes.h"
 #include "ui/target_menus.h"
+#include "workspace/symbol_lookup.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>

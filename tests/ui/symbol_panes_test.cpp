@@ -41,9 +41,9 @@ protected:
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(view));
         return names;
     }
-    static QString ReadAloudText(QWidget& widget) {
+    static std::string ReadAloudText(QWidget& widget) {
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&widget);
-        return read ? read->text(QAccessible::Name) : "unreadable";
+        return read ? read->text(QAccessible::Name).toStdString() : "unreadable";
     }
     template <typename TWidget>
     TWidget& Child(const char* name) const {
@@ -90,16 +90,19 @@ TEST_F(SymbolPanesTest, TheSymbolPaneFindsShowsAndEditsASymbol) {
 
     QTest::keyClicks(&edit, "LO");
     EXPECT_EQ(ReadAloud(list), QStringList{"Loop<"});
-    EXPECT_EQ(ReadAloudText(label), QString::fromStdString(file.string()) + " line 3");
-    EXPECT_EQ(viewer.Engine().TopLine(), 2);
+    EXPECT_EQ(ReadAloudText(label), file.string() + " line 3");
+    EXPECT_EQ(viewer.Engine().CaretLine(), 2);
+    EXPECT_EQ(viewer.Engine().File().FileName, file.string());
 
     edit.clear();
     QTest::keyClicks(&edit, "d");
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(ReadAloud(list), (QStringList{"Start<", "Loop", "Done"}));
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
-                       list.visualItemRect(list.item(2)).center());
-    EXPECT_EQ(ReadAloudText(label), QString::fromStdString(file.string()) + " line 5");
+    // A double click begins with a press, as a mouse gives it.
+    const QPoint done = list.visualItemRect(list.item(2)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, done);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, done);
+    EXPECT_EQ(ReadAloudText(label), file.string() + " line 5");
 
     Action("&New")->trigger();
     Action("Edit")->trigger();

@@ -195,7 +195,7 @@ TEST_F(ProjectSymbolsTest, AnOpenedProjectColoursItsStoredSymbols) {
 
 TEST_F(ProjectSymbolsTest, FindMatchesTheStartOfNamesIgnoringCase) {
     AddToProject("a.asm", "LoopA nop\nStart nop\nloop_b nop\n");
-    AddToProject("b.asm", "LOOPC nop\nEnd nop\n");
+    AddToProject("b.asm", "LOOPC nop\nFinish nop\n");
     ASSERT_TRUE(Model->Commands().Run("Project.UpdateAllFiles"));
 
     const struct {
@@ -204,7 +204,7 @@ TEST_F(ProjectSymbolsTest, FindMatchesTheStartOfNamesIgnoringCase) {
     } cases[] = {
         {"loop", {"LoopA", "loop_b", "LOOPC"}},
         {"LOOP_", {"loop_b"}},
-        {"", {"LoopA", "Start", "loop_b", "LOOPC", "End"}},
+        {"", {"LoopA", "Start", "loop_b", "LOOPC", "Finish"}},
         {"LoopAB", {}},
         {"x", {}},
     };
