@@ -129,6 +129,7 @@ void TMainWindow::ShowOptions() {
     QuickHelpPane->SetCodeFont(outcome.Font);
     CommPane->setFont(outcome.Font);
     DebugPane->setFont(outcome.Font);
+    SymbolPane->Viewer().SetEditorFont(outcome.Font);
     if (outcome.SaveDefault)
         SaveDefaultConfiguration();
 }

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -103,6 +104,15 @@ TEST_F(SymbolPanesTest, TheSymbolPaneFindsShowsAndEditsASymbol) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, done);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, done);
     EXPECT_EQ(ReadAloudText(label), file.string() + " line 5");
+
+    // Ctrl+Ins copies from the read-only editor while the keyboard is anywhere in the pane.
+    viewer.setFocus();
+    viewer.Engine().StartSelection(2, 0);
+    viewer.Engine().ExtendSelection(2, 4);
+    // Through the window, where the toolkit matches keys to shortcuts.
+    QTest::keyClick(Window->windowHandle(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(Window->StatusText(), "Text Copied");
+    EXPECT_EQ(QApplication::clipboard()->text(), "Loop");
 
     Action("&New")->trigger();
     Action("Edit")->trigger();
