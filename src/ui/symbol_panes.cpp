@@ -99,6 +99,11 @@ TSymbolPane::~TSymbolPane() {
     Model.reset();
 }
 
+QSize TSymbolPane::minimumSizeHint() const {
+    constexpr int ReadableWidth = 360;
+    return QWidget::minimumSizeHint().expandedTo(QSize(ReadableWidth, 0));
+}
+
 void TSymbolPane::Refresh() {
     const QString query = FromBytes(Model->QueryText());
     if (SymbolEdit->text() != query)

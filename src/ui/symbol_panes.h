@@ -58,6 +58,9 @@ public:
     TSymbolLookup& Lookup() { return *Model; }
     TEditorWidget& Viewer() { return *SymbolEditor; }
 
+    // The list and the file beside it stay readable however narrow the panel is made.
+    QSize minimumSizeHint() const override;
+
 private:
     TCommandRouter& Router;
     QLineEdit* SymbolEdit;

@@ -45,7 +45,7 @@ void TProjectSymbols::UpdateThisFile() {
     if (!file)
         return Status.ShowStatus("File Not Included In Project");
     Gather(*file, TReport::Progress);
-    Gathered();
+    RebuildColouring();
 }
 
 void TProjectSymbols::UpdateAllFiles() {
@@ -57,7 +57,7 @@ void TProjectSymbols::UpdateAllFiles() {
             failures += std::string(failures.empty() ? "" : "\n") + error.what();
         }
     }
-    Gathered();
+    RebuildColouring();
     if (!failures.empty())
         throw Error(failures);
 }
@@ -67,7 +67,7 @@ void TProjectSymbols::BufferSaved(const TTextEditorFile& buffer) {
     if (!file)
         return;
     Gather(*file, TReport::Quiet);
-    Gathered();
+    RebuildColouring();
 }
 
 // The text comes from the file's buffer when it is open, else from disk into a buffer of its
@@ -79,8 +79,10 @@ void TProjectSymbols::Gather(TProjectFile& file, TReport report) {
         return GatherFrom(file, *open);
     const std::string failure = "Cannot update the symbols of " + Quoted(file.FileName) + ": ";
     const std::optional<TDiskFile> disk = StatDiskFile(file.FileName);
-    if (!disk || !disk->IsRegular)
+    if (!disk)
         throw Error(failure + "no such file");
+    if (!disk->IsRegular)
+        throw Error(failure + "not a plain file");
     TTextEditorFile text;
     // Columns count as the editor shows them, tabs expanded.
     text.LoadTabSize = Buffers.EditorControl().Options().TabSize;
@@ -110,10 +112,6 @@ void TProjectSymbols::GatherFrom(TProjectFile& file, TTextEditorFile& text) {
     for (const TProjectSymbol& symbol : symbols)
         file.Symbols.Add(new TProjectSymbol(symbol));
     file.SymbolsScanned = true;
-}
-
-void TProjectSymbols::Gathered() {
-    RebuildColouring();
 }
 
 // ---- colouring ---------------------------------------------------------------------------

@@ -77,8 +77,6 @@ private:
     enum class TReport { Progress, Quiet };
     void Gather(TProjectFile& file, TReport report);
     void GatherFrom(TProjectFile& file, TTextEditorFile& text);
-    // Gathering done: the colours follow, and the panes.
-    void Gathered();
 };
 
 } // namespace corvid
