@@ -13,6 +13,7 @@
 #include "ui/qt_conversions.h"
 #include "ui/run_window.h"
 #include "ui/status_panel.h"
+#include "ui/symbol_panes.h"
 #include "ui/window_dialogs.h"
 #include "workspace/docking_layout.h"
 #include "workspace/window_title.h"
@@ -95,6 +96,8 @@ TMainWindow::~TMainWindow() {
     delete QuickHelpPane;
     delete CommPane;
     delete DebugPane;
+    delete BrowserPane;
+    delete SymbolPane;
     delete ConnectTimer;
     delete PortTimer;
     delete EditorWidget;
@@ -244,6 +247,7 @@ void TMainWindow::ConnectEditor() {
     connect(EditorWidget, &TEditorWidget::CaretMoved, this, [this] {
         UpdateCaretPanels();
         ShowQuickHelp();
+        BrowserPane->FollowCaret();
         Model->CaretMoved(AutoAssembleTimer.isActive());
     });
     // A burst of edits (a replace over the whole file, a paste) assembles once, after it.

@@ -15,6 +15,7 @@ class QTabBar;
 
 namespace corvid {
 
+class TBrowserPane;
 class TClipboardWindow;
 class TCommandMenus;
 class TCommPane;
@@ -33,6 +34,7 @@ class TProjectFilesPane;
 class TQuickHelpPane;
 class TRunWindow;
 class TStatusPanel;
+class TSymbolPane;
 class TToDoWindow;
 class TWindowDialogs;
 class TWorkspace;
@@ -92,6 +94,8 @@ private:
     TDesktopPane* DesktopPane = nullptr;
     TFileManagerPane* FileManagerPane = nullptr;
     TGrepPane* GrepPane = nullptr;
+    TBrowserPane* BrowserPane = nullptr;
+    TSymbolPane* SymbolPane = nullptr;
     QTimer* ConnectTimer = nullptr;          // the board session's watchdog
     QTimer* PortTimer = nullptr;             // reads the board\'s serial port
     TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept

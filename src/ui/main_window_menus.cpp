@@ -19,9 +19,11 @@
 #include "ui/printing.h"
 #include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
+#include "ui/symbol_panes.h"
 #include "ui/target_menus.h"
 #include "ui/todo_window.h"
 #include "workspace/program_information.h"
+#include "workspace/symbol_lookup.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -44,7 +46,8 @@ void TMainWindow::BuildMenus() {
                                {"Desktop", DesktopPane},
                                {"File Manager", FileManagerPane},
 
-                               {"Grep", GrepPane}},
+                               {"Grep", GrepPane},
+                               {"Symbol", SymbolPane}},
                               this);
     new TTargetMenus(Model->Target(), Model->Commands(), Menus->ItemPlace("Run.Simulators"),
                      Menus->ItemPlace("Run.Devices"), this);
@@ -59,6 +62,8 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("Search.FindInFiles", [this] { FindInFiles(); });
     commands.Bind("Grep.Search", [this] { FindInFiles(); });
     commands.Bind("Grep.Copy", [this] { GrepPane->Copy(); });
+    commands.Bind("Symbol.Copy", [this] { SymbolPane->Lookup().Copy(); });
+    commands.Bind("Symbol.Edit", [this] { SymbolPane->Lookup().Edit(); });
     // A panel that goes away with the keyboard in it hands the keyboard to the editor.
     const auto keepingKeyboard = [this](std::function<void()> toggle) {
         return [this, toggle = std::move(toggle)] {
@@ -131,6 +136,7 @@ void TMainWindow::ShowOptions() {
     QuickHelpPane->SetCodeFont(outcome.Font);
     CommPane->setFont(outcome.Font);
     DebugPane->setFont(outcome.Font);
+    SymbolPane->Viewer().SetEditorFont(outcome.Font);
     if (outcome.SaveDefault)
         SaveDefaultConfiguration();
 }

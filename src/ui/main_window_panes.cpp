@@ -14,6 +14,7 @@
 #include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
 #include "ui/status_panel.h"
+#include "ui/symbol_panes.h"
 #include "workspace/workspace.h"
 
 #include <QTimer>
@@ -42,6 +43,9 @@ void TMainWindow::BuildPaneContents() {
     GrepPane = new TGrepPane(Model->FindInFiles(), Model->Commands(), this);
     Subscriptions.push_back(
         Model->FindInFiles().PaneChanged.Subscribe([this] { GrepPane->Refresh(); }));
+    BrowserPane = new TBrowserPane(Model->Browser(), Model->Commands(), this);
+    SymbolPane = new TSymbolPane(Model->Symbols(), Model->Buffers(), Model->Languages(), *this,
+                                 Model->Commands(), this);
     ConnectTimer = new QTimer(this);
     connect(ConnectTimer, &QTimer::timeout, this, [this] { Model->Board().ConnectTimerTick(); });
     ConnectTimer->start(1000);
@@ -62,6 +66,8 @@ void TMainWindow::RegisterPanes() {
     Docks->SetContent("Desktop", DesktopPane);
     Docks->SetContent("File Manager", FileManagerPane);
     Docks->SetContent("Grep", GrepPane);
+    Docks->SetContent("Browser", BrowserPane);
+    Docks->SetContent("Symbol", SymbolPane);
 }
 
 void TMainWindow::FindInFiles() {

@@ -122,7 +122,7 @@ public:
     void Read(TPacketReader& reader, const std::string& baseDirectory);
     void Write(TPacketWriter& writer) const;
 
-private:
+    // The project file of that name (names compare exactly); none when there is no such file.
     TProjectFile* FindFile(const std::string& fileName) const;
 };
 

@@ -53,8 +53,14 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
           AddWatchForm.SetDataLabels(Comm.DataLabelNames());
       })),
       Debugger(BufferList, AsmForm, Plugins, Comm, host), Router(host.Status, host.Dialogs),
-      ProjectModel(BufferList, host, Shell), FindInFilesForm(BufferList, host, MessageMark) {
+      ProjectModel(BufferList, host, Shell),
+      SymbolTable(ProjectModel.Tree, BufferList, LanguageTable, ProjectSymbols, host.Status),
+      SymbolBrowser(SymbolTable, BufferList, MessageMark, host),
+      FindInFilesForm(BufferList, host, MessageMark) {
     BufferList.AttachLanguage = [this](TTextEditorFile& file) { LanguageTable.Attach(file); };
+    BufferList.UpdateProjectSymbols = [this](TTextEditorFile& file) {
+        SymbolTable.BufferSaved(file);
+    };
     Router.Around = [this](const std::function<void()>& work) { BufferList.Update(work); };
     FindInFilesForm.ProjectFileNames = [this](bool taggedOnly) {
         return ProjectModel.Tree.ProjectFileNames(taggedOnly);
@@ -97,6 +103,7 @@ void TWorkspace::LoadDefaultConfiguration(const std::string& fileName) {
     TConfiguration configuration = Configuration();
     Router.Guarded([&] { LoadConfiguration(fileName, false, configuration); });
     EditorControl.SetOptions(EditorOptions);
+    SymbolTable.RebuildColouring();
     Router.Guarded([this] { Plugins.LoadHardwareSettings(); });
 }
 
@@ -122,12 +129,14 @@ void TWorkspace::OpenProject(const std::string& path) {
             LoadConfiguration(path, true, configuration);
         } catch (...) {
             Project.clear();
+            SymbolTable.RebuildColouring();
             BufferList.Changed.Notify();
             throw;
         }
         EditorControl.SetOptions(EditorOptions);
         Plugins.LoadHardwareSettings();
     }
+    SymbolTable.RebuildColouring();
     ProjectModel.Modified = false;
     BufferList.Changed.Notify();
     Host.Status.ShowStatus("Opened Project " + Quoted(path));
@@ -476,6 +485,9 @@ void TWorkspace::BindProjectCommands() {
     Router.Bind("Project.AddFiles", [&project] { project.AddFiles(); });
     Router.Bind("Project.SaveProject", [this] { SaveProject(); });
     Router.Bind("Project.SaveProjectAs", [this] { SaveProjectAs(); });
+    TProjectSymbols& symbols = SymbolTable;
+    Router.Bind("Project.UpdateThisFile", [&symbols] { symbols.UpdateThisFile(); });
+    Router.Bind("Project.UpdateAllFiles", [&symbols] { symbols.UpdateAllFiles(); });
     Router.Bind("View.Notes", [this] { Host.Dialogs.ShowNotes(ProjectModel.Notes, BufferList); });
     Router.Bind("ProjectFiles.AddCurrentFile", [&project] { project.AddCurrentFile(); });
     Router.Bind("ProjectFiles.AddFiles", [&project] { project.AddFiles(); });

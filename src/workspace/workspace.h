@@ -19,8 +19,10 @@
 #include "workspace/languages.h"
 #include "workspace/message_list.h"
 #include "workspace/project.h"
+#include "workspace/project_symbols.h"
 #include "workspace/quick_help.h"
 #include "workspace/search_commands.h"
+#include "workspace/symbol_browser.h"
 #include "workspace/workspace_host.h"
 
 #include <string>
@@ -69,6 +71,9 @@ public:
     const std::string& ProjectPath() const { return Project; }
     // The project's tree, desktops and notes.
     TProject& CurrentProject() { return ProjectModel; }
+    // The labels of the project's files, and the "Browser" pane's list of the current one's.
+    TProjectSymbols& Symbols() { return SymbolTable; }
+    TSymbolBrowser& Browser() { return SymbolBrowser; }
     // The project chosen with Project > Open Project...: once the window has closed, the
     // program starts again with it. Empty when none.
     const std::string& PendingProjectPath() const { return PendingProject; }
@@ -137,6 +142,8 @@ private:
     TDebugCommands Debugger;
     TCommandRouter Router;
     TProject ProjectModel;
+    TProjectSymbols SymbolTable;
+    TSymbolBrowser SymbolBrowser;
     std::string Project;
     std::string PendingProject;
     bool StateSaved = false;

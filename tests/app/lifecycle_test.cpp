@@ -341,6 +341,27 @@ TEST_F(LifecycleTest, AProjectSavedFromTheMenuReopensItsFiles) {
     kill(restarted, SIGKILL);
 }
 
+// The labels of a project file are gathered from the menu and kept in the project; a label
+// typed later joins them when the file is saved, and exit writes them with the project.
+TEST_F(LifecycleTest, ProjectSymbolsAreGatheredAndStoredWithTheProject) {
+    const fs::path file = Source("lib.asm", "Delay   nop\n        rts\n");
+    const fs::path project = Dir / "symbols.crv";
+    const TRun gathering = Run({file}, "menu Project > Add > Current File\n"
+                                       "menu Project > Update > This File\n"
+                                       "menu Project > Save Project As...\ntype " +
+                                           project.string() + "\nkey Return\nmenu File > Exit\n");
+    ASSERT_EQ(gathering.ExitStatus, 0) << gathering;
+    std::string stored = ReadFile(project);
+    EXPECT_NE(stored.find("Delay"), std::string::npos);
+
+    const TRun saving = Run({project}, "key Ctrl+End\ntype Fresh   nop\nmenu File > Save\n"
+                                       "menu File > Exit\n");
+    ASSERT_EQ(saving.ExitStatus, 0) << saving;
+    stored = ReadFile(project);
+    EXPECT_NE(stored.find("Delay"), std::string::npos);
+    EXPECT_NE(stored.find("Fresh"), std::string::npos);
+}
+
 // Find in files over the open files lists the match in the Grep pane; Enter on it goes there.
 TEST_F(LifecycleTest, FindInFilesLeadsToTheMatch) {
     const fs::path first = Source("first.asm", " NOP\n");

@@ -166,7 +166,9 @@ TEST_F(WorkspaceTest, EveryCommandButTheWindowsOwnHasAHandler) {
                                                           "FileManager.OpenFiles",
                                                           "FileManager.AddFilesToProject",
                                                           "Grep.Search",
-                                                          "Grep.Copy"};
+                                                          "Grep.Copy",
+                                                          "Symbol.Copy",
+                                                          "Symbol.Edit"};
     EXPECT_EQ(Model->Commands().Unbound(), windowCommands);
 }
 
