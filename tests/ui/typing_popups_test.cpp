@@ -83,7 +83,8 @@ TEST_F(TypingPopupsTest, EscapeLeavesTheWordAsItWas) {
     EXPECT_EQ(Window->StatusText(), "Symbol Completion Canceled");
 }
 
-// Near the right edge of the editor the list is pulled left to stay inside it.
+// The list stands at the caret, pulled left near the editor's right edge; the keys move the
+// selection and Enter on a template with a parameter asks for it.
 TEST_F(TypingPopupsTest, CodeTemplatesListAtTheCaretAndAskForTheParameter) {
     TObjectList<TTextEditorTemplate>& templates = Window->Workspace().Templates();
     templates.Clear();
@@ -99,10 +100,11 @@ TEST_F(TypingPopupsTest, CodeTemplatesListAtTheCaretAndAskForTheParameter) {
     TTextEditorTemplate* sub = add("sub", "Subroutine", "$Param$ RTS");
     sub->ParameterPrompt = "Name";
     sub->DefaultParameter = "SUBR";
-    OpenAt("prog.asm", std::string(150, ' ') + "ld\n", 0, 152);
+    OpenAt("prog.asm", std::string(150, ' ') + "s\n", 0, 151);
 
     QStringList listed;
     QString current;
+    QString afterKeys;
     QRect popup;
     QPoint expected;
     QTimer::singleShot(0, [&] {
@@ -118,6 +120,10 @@ TEST_F(TypingPopupsTest, CodeTemplatesListAtTheCaretAndAskForTheParameter) {
         current = list->currentItem() ? list->currentItem()->text() : "(none)";
         popup = dialog->frameGeometry();
         expected = ExpectedPlace(popup.size());
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Down);
+        afterKeys = list->currentItem() ? list->currentItem()->text() : "(none)";
         QTest::keyClick(list, Qt::Key_Down);
         QTimer::singleShot(0, [] {
             QWidget* parameters = QApplication::activeModalWidget();
@@ -134,10 +140,11 @@ TEST_F(TypingPopupsTest, CodeTemplatesListAtTheCaretAndAskForTheParameter) {
     });
     QTest::keyClick(&Window->Editor(), Qt::Key_J, Qt::ControlModifier);
     EXPECT_EQ(listed, (QStringList{"Load A", "Load X", "Subroutine"}));
-    EXPECT_EQ(current, "Load X") << "'ld' agrees with both lda and ldx: the later one";
+    EXPECT_EQ(current, "Subroutine") << "the template whose shortcut the typed word starts";
+    EXPECT_EQ(afterKeys, "Load X");
     EXPECT_EQ(popup.topLeft(), expected);
     EXPECT_LE(popup.right(), EditorRect().right()) << "pulled left to stay inside the editor";
-    EXPECT_EQ(Line(0), std::string(150, ' ') + "PRINT RTS") << "the typed 'ld' is replaced";
+    EXPECT_EQ(Line(0), std::string(150, ' ') + "PRINT RTS") << "the typed 's' is replaced";
     EXPECT_EQ(Window->StatusText(), "Code Template Inserted");
 }
 
