@@ -30,14 +30,15 @@ public:
                          const TWorkspaceHost& host);
 
     void Run();
-    // Types the template at the caret with the parameter given, in place of the part of its
-    // shortcut that stands typed before the caret.
-    void Insert(const TTextEditorTemplate& codeTemplate);
 
 private:
     TTextEditor& Editor;
     TObjectList<TTextEditorTemplate>& Templates;
     TWorkspaceHost Host;
+
+    // Types the template at the caret with the parameter given, in place of the part of its
+    // shortcut that stands typed before the caret.
+    void Insert(const TTextEditorTemplate& codeTemplate);
 
     // False when the user cancelled the parameter dialog.
     bool AskParameter(TTextEditorTemplate& codeTemplate);

@@ -56,8 +56,6 @@ public:
     TBufferList& Buffers() { return BufferList; }
     TMessageList& Messages() { return MessageList; }
     TSearchCommands& Search() { return SearchCommands; }
-    TSymbolCompletion& SymbolCompletion() { return Completion; }
-    TCodeTemplateCommand& CodeTemplates() { return TemplateCommand; }
     TAsmForm& Assembler() { return AsmForm; }
     TExternalBuild& Build() { return ExternalBuild; }
     TDebugCommands& Debug() { return Debugger; }
