@@ -80,7 +80,7 @@ TEST_F(ShippedTemplates, OfferWhatAStudentNeedsForAssemblyFiles) {
 // pushed out of column 1 by the indentation would not.
 TEST_F(ShippedTemplates, AssembleCleanlyAsTyped) {
     // The templates that call a routine of another one.
-    const std::map<std::string, std::string> calls{{"scistr", "scichar"}};
+    const std::map<std::string, std::string> calls{{"scistr", "scichar"}, {"vector", "isr"}};
     for (const TTextEditorTemplate& codeTemplate : Templates) {
         std::vector<const TTextEditorTemplate*> typed;
         if (const auto called = calls.find(codeTemplate.Name); called != calls.end())
