@@ -43,15 +43,18 @@ TSymbolCompletionPopup::TSymbolCompletionPopup(QWidget* parent)
 void TSymbolCompletionPopup::Run(TSymbolCompletion& completion,
                                  const std::function<QPoint(QSize)>& place) {
     Completion = &completion;
+    Place = place;
     ShowCandidate();
-    move(place(frameGeometry().size()));
     exec();
     Completion = nullptr;
+    Place = nullptr;
 }
 
+// A longer word widens the popup, which may then no longer fit beside the caret.
 void TSymbolCompletionPopup::ShowCandidate() {
     Candidate->setText(FromBytes(Completion->Candidate()));
     adjustSize();
+    move(Place(frameGeometry().size()));
 }
 
 void TSymbolCompletionPopup::keyPressEvent(QKeyEvent* event) {

@@ -23,7 +23,7 @@ class TSymbolCompletionPopup : public QDialog {
 public:
     explicit TSymbolCompletionPopup(QWidget* parent);
     // Shown until Enter or Escape, its top left corner where place puts a popup of its size
-    // (global coordinates) once it shows the first candidate.
+    // (global coordinates), placed again as each candidate changes its width.
     void Run(TSymbolCompletion& completion, const std::function<QPoint(QSize)>& place);
 
 protected:
@@ -32,6 +32,7 @@ protected:
 private:
     QLabel* Candidate;
     TSymbolCompletion* Completion = nullptr;
+    std::function<QPoint(QSize)> Place;
 
     void ShowCandidate();
 };

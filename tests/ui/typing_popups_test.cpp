@@ -71,6 +71,30 @@ TEST_F(TypingPopupsTest, SymbolCompletionShowsTheCandidatesAtTheCaret) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Enter closed the popup";
 }
 
+// Near the editor's right edge a longer candidate pulls the popup further left.
+TEST_F(TypingPopupsTest, TheCompletionPopupStaysInsideTheEditorAsItsCandidateGrows) {
+    OpenAt("edge.asm", " LDAA COUNTER_OF_THE_PASSES_SO_FAR\n" + std::string(150, ' ') + "CO\n", 1,
+           152);
+    std::vector<std::pair<QRect, QPoint>> placed; // where it stood, where it should stand
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Up}) {
+            QTest::keyClick(dialog, key);
+            placed.emplace_back(dialog->frameGeometry(),
+                                ExpectedPlace(dialog->frameGeometry().size()));
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::keyClick(&Window->Editor(), Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_LT(placed[0].first.width(), placed[1].first.width());
+    for (const auto& [popup, expected] : placed) {
+        EXPECT_EQ(popup.topLeft(), expected);
+        EXPECT_LE(popup.right(), EditorRect().right());
+    }
+}
+
 TEST_F(TypingPopupsTest, EscapeLeavesTheWordAsItWas) {
     OpenAt("escape.asm", " LDAA COUNTER\n STAA CO\n", 1, 8);
     QTimer::singleShot(0, [] {
