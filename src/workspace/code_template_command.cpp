@@ -53,8 +53,9 @@ void TCodeTemplateCommand::Run() {
     const std::string word = Editor.WordAt(Editor.CaretLine(), Editor.CaretColumn());
     const std::optional<int> chosen =
         Host.Dialogs.AskCodeTemplate(descriptions, PreselectedTemplate(offered, word));
+    // A read-only buffer would lose the typed shortcut and receive nothing in its place.
     if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(offered.size()) ||
-        !AskParameter(*offered[static_cast<size_t>(*chosen)])) {
+        !AskParameter(*offered[static_cast<size_t>(*chosen)]) || !Editor.Options().Modifiable) {
         Host.Status.ShowStatus("Code Template Canceled");
         return;
     }

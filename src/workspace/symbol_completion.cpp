@@ -51,6 +51,8 @@ void TSymbolCompletion::Home() {
 }
 
 void TSymbolCompletion::Enter() {
+    if (!Editor.Options().Modifiable)
+        return Escape();
     Finished = true;
     const int line = Editor.CaretLine();
     const auto word = Editor.WordBounds(line, Editor.CaretColumn());

@@ -129,6 +129,17 @@ TEST_F(CodeTemplateCommandTest, CancellingThePopupOrTheParameterInsertsNothing) 
     EXPECT_FALSE(Editor.File().Modified);
 }
 
+TEST_F(CodeTemplateCommandTest, AReadOnlyBufferKeepsItsText) {
+    Open(" ld", 0, 3);
+    TTextEditorOptions options = Editor.Options();
+    options.Modifiable = false;
+    Editor.SetOptions(options);
+    Host.TemplateChoices.push_back(0);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Text(), " ld");
+    EXPECT_EQ(Host.LastStatus(), "Code Template Canceled");
+}
+
 // Only what was typed of the shortcut goes: from the word's start up to the caret, when it is
 // the start of the shortcut and no longer than it.
 TEST_F(CodeTemplateCommandTest, OnlyTheTypedStartOfTheShortcutIsReplaced) {

@@ -101,6 +101,16 @@ TEST_F(SymbolCompletionTest, AWordWithNoOtherOccurrenceCompletesToItself) {
     EXPECT_EQ(Host.LastStatus(), "Symbol Completed");
 }
 
+TEST_F(SymbolCompletionTest, AReadOnlyBufferKeepsItsText) {
+    Open(" LDAA COUNT\n STAA CO\n", 1, 8);
+    TTextEditorOptions options = Editor.Options();
+    options.Modifiable = false;
+    Editor.SetOptions(options);
+    EXPECT_EQ(Complete("e").front(), "COUNT @0:6-10");
+    EXPECT_EQ(Text(), " LDAA COUNT\n STAA CO\n");
+    EXPECT_EQ(Host.LastStatus(), "Symbol Completion Canceled");
+}
+
 // At column 0 the search back starts at the end of the line above.
 TEST_F(SymbolCompletionTest, AWordAtTheStartOfALineLooksBackIntoTheLinesAbove) {
     Open("LOOP1 DECB\nLOOP BNE LOOP1\n", 1, 0);
