@@ -268,8 +268,11 @@ void TMainWindow::ConnectEditor() {
 // ---- configuration -----------------------------------------------------------------------
 
 void TMainWindow::LoadDefaultConfiguration() {
+    // A first start takes Corvid's own code templates; from then on default.cfg keeps them.
     if (const auto file = FindDataFile("default.cfg"))
         Model->LoadDefaultConfiguration(*file);
+    else if (const auto templates = FindDataFile("templates.txt"))
+        Model->LoadTemplateFile(*templates);
     // The window opens maximized: a first start gives the bottom panes a quarter of it.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 800;

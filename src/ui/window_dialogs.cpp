@@ -7,6 +7,7 @@
 #include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
 #include "ui/search_dialogs.h"
+#include "ui/typing_popups.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -47,13 +48,38 @@ bool TWindowDialogs::AskReplace(TReplaceForm& form) {
     return ReplaceDialog->Ask(form);
 }
 
+QPoint TWindowDialogs::BesideCaret(QSize popup) const {
+    return ReplacePromptPlace(CaretArea(), EditorArea(), popup);
+}
+
 TReplaceAnswer TWindowDialogs::AskReplaceOccurrence(const std::string& question) {
     if (!ReplacePrompt)
         ReplacePrompt = new TReplacePrompt(&Parent);
     ReplacePrompt->adjustSize();
-    const QPoint place =
-        ReplacePromptPlace(CaretArea(), EditorArea(), ReplacePrompt->frameGeometry().size());
-    return ReplacePrompt->Ask(FromBytes(question), place);
+    return ReplacePrompt->Ask(FromBytes(question),
+                              BesideCaret(ReplacePrompt->frameGeometry().size()));
+}
+
+void TWindowDialogs::ShowSymbolCompletion(TSymbolCompletion& completion) {
+    if (!SymbolCompletionPopup)
+        SymbolCompletionPopup = new TSymbolCompletionPopup(&Parent);
+    SymbolCompletionPopup->Run(completion, [this](QSize popup) { return BesideCaret(popup); });
+}
+
+std::optional<int> TWindowDialogs::AskCodeTemplate(const std::vector<std::string>& descriptions,
+                                                   int selected) {
+    if (!CodeTemplatePopup)
+        CodeTemplatePopup = new TCodeTemplatePopup(&Parent);
+    CodeTemplatePopup->Fill(descriptions, selected);
+    return CodeTemplatePopup->Ask(BesideCaret(CodeTemplatePopup->frameGeometry().size()));
+}
+
+std::optional<std::string> TWindowDialogs::AskTemplateParameter(const std::string& caption,
+                                                                const std::string& label,
+                                                                const std::string& value) {
+    if (!TemplateParameterDialog)
+        TemplateParameterDialog = new TTemplateParameterDialog(&Parent);
+    return TemplateParameterDialog->Ask(caption, label, value);
 }
 
 void TWindowDialogs::ShowIncrementalSearch(TIncrementalSearch& search) {

@@ -13,11 +13,14 @@ class QWidget;
 namespace corvid {
 
 class TAddWatchDialog;
+class TCodeTemplatePopup;
 class TFindDialog;
 class TGotoLineDialog;
 class TIncrementalSearchDialog;
 class TReplaceDialog;
 class TReplacePrompt;
+class TSymbolCompletionPopup;
+class TTemplateParameterDialog;
 class TModifyDialog;
 class TModifyForm;
 
@@ -57,6 +60,12 @@ public:
     std::optional<std::string> AskProjectName(TProjectDialog dialog,
                                               const std::string& initialName) override;
     void ShowNotes(TNoteList& notes, TBufferList& buffers) override;
+    void ShowSymbolCompletion(TSymbolCompletion& completion) override;
+    std::optional<int> AskCodeTemplate(const std::vector<std::string>& descriptions,
+                                       int selected) override;
+    std::optional<std::string> AskTemplateParameter(const std::string& caption,
+                                                    const std::string& label,
+                                                    const std::string& value) override;
 
 private:
     QWidget& Parent;
@@ -69,6 +78,12 @@ private:
     TReplacePrompt* ReplacePrompt = nullptr;
     TIncrementalSearchDialog* IncrementalSearchDialog = nullptr;
     TGotoLineDialog* GotoLineDialog = nullptr;
+    TSymbolCompletionPopup* SymbolCompletionPopup = nullptr;
+    TCodeTemplatePopup* CodeTemplatePopup = nullptr;
+    TTemplateParameterDialog* TemplateParameterDialog = nullptr;
+
+    // Where a popup of that size goes: beside the caret, as the replace prompt.
+    QPoint BesideCaret(QSize popup) const;
     QStringList QuickOpenHistory; // most recent first, for as long as the window lives
 };
 

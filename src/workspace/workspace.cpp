@@ -5,6 +5,7 @@
 #include "foundation/file_names.h"
 #include "foundation/text_fields.h"
 #include "platform/data_paths.h"
+#include "workspace/template_file.h"
 
 #include <filesystem>
 
@@ -44,6 +45,7 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
       Plugins(Keys), MessageMark(AttachHelper<TTextEditorHighlightWordHelper>(editor)),
       Diagram(AttachDiagram(editor)), BufferList(editor, host, Shell),
       MessageList(BufferList, host, MessageMark), SearchCommands(editor, MessageMark, host),
+      Completion(editor, MessageMark, host), TemplateCommand(editor, TemplateList, host),
       AsmForm(BufferList, MessageList, host, MessageMark),
       ExternalBuild(BufferList, MessageList, host), Comm(Plugins, AsmForm.Assembler),
       BoardPort(Keys, Comm),
@@ -105,6 +107,15 @@ void TWorkspace::LoadDefaultConfiguration(const std::string& fileName) {
     EditorControl.SetOptions(EditorOptions);
     SymbolTable.RebuildColouring();
     Router.Guarded([this] { Plugins.LoadHardwareSettings(); });
+}
+
+void TWorkspace::LoadTemplateFile(const std::string& fileName) {
+    Router.Guarded([&] {
+        std::vector<TTextEditorTemplate> read = ReadTemplateFile(fileName);
+        TemplateList.Clear();
+        for (TTextEditorTemplate& codeTemplate : read)
+            TemplateList.Add(new TTextEditorTemplate(std::move(codeTemplate)));
+    });
 }
 
 void TWorkspace::SaveDefaultConfiguration(const std::string& fileName) {
@@ -364,6 +375,8 @@ void TWorkspace::BindEditorCommands() {
     Router.Bind("Editor.DeleteWord", [&engine] { engine.DeleteWord(); });
     Router.Bind("Editor.DeleteToEndOfLine",
                 [&engine] { engine.DeleteToEndOfLine(engine.CaretLine(), engine.CaretColumn()); });
+    Router.Bind("Editor.CodeTemplates", [this] { TemplateCommand.Run(); });
+    Router.Bind("Editor.SymbolCompletion", [this] { Completion.Run(); });
     Router.Bind("Editor.SwapFileDown", [&buffers] { buffers.SwapFileDown(); });
     Router.Bind("Editor.SwapFileUp", [&buffers] { buffers.SwapFileUp(); });
     Router.Bind("Editor.ToggleHeaderBody", [&buffers] { buffers.ToggleHeaderBody(); });

@@ -10,6 +10,7 @@
 #include "target/simulator_host.h"
 #include "workspace/asm_form.h"
 #include "workspace/buffer_list.h"
+#include "workspace/code_template_command.h"
 #include "workspace/command_router.h"
 #include "workspace/configuration_file.h"
 #include "workspace/configuration_store.h"
@@ -23,6 +24,7 @@
 #include "workspace/quick_help.h"
 #include "workspace/search_commands.h"
 #include "workspace/symbol_browser.h"
+#include "workspace/symbol_completion.h"
 #include "workspace/workspace_host.h"
 
 #include <string>
@@ -88,6 +90,9 @@ public:
     // Reads "default.cfg" without the project sections into the settings and the editor, then
     // the chosen target and devices.
     void LoadDefaultConfiguration(const std::string& fileName);
+    // Makes the templates of a template file the code templates: Corvid's own set when no
+    // "default.cfg" was found. A faulty file is reported and leaves the templates as they were.
+    void LoadTemplateFile(const std::string& fileName);
     // Writes the settings, the editor's options among them, to "default.cfg".
     void SaveDefaultConfiguration(const std::string& fileName);
     // Closes every buffer and makes the file the project: read in full when it exists, a new
@@ -132,6 +137,8 @@ private:
     TBufferList BufferList;
     TMessageList MessageList;
     TSearchCommands SearchCommands;
+    TSymbolCompletion Completion;
+    TCodeTemplateCommand TemplateCommand;
     TAsmForm AsmForm;
     TExternalBuild ExternalBuild;
     TCommForm Comm;

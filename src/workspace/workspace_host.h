@@ -21,6 +21,7 @@ struct TFindForm;
 class TIncrementalSearch;
 class TNoteList;
 struct TReplaceForm;
+class TSymbolCompletion;
 
 enum class TAnswer { Yes, No, Cancel };
 
@@ -94,6 +95,19 @@ public:
                                                       const std::string& initialName) = 0;
     // Runs the modal "Notes" dialog over the notes; its buttons call the list.
     virtual void ShowNotes(TNoteList& notes, TBufferList& buffers) = 0;
+    // The symbol completion popup, borderless at the caret like the replace prompt, showing
+    // the candidate: Up, Down, Home, Enter and Escape call the completion; Enter and Escape
+    // close it.
+    virtual void ShowSymbolCompletion(TSymbolCompletion& completion) = 0;
+    // The code template popup, borderless at the caret: the descriptions, the entry at
+    // selected chosen at first; the entry taken with Enter, none for Escape.
+    virtual std::optional<int> AskCodeTemplate(const std::vector<std::string>& descriptions,
+                                               int selected) = 0;
+    // A template's parameter dialog: the caption, the label of the edit and its preset text;
+    // the text entered, none for Cancel.
+    virtual std::optional<std::string> AskTemplateParameter(const std::string& caption,
+                                                            const std::string& label,
+                                                            const std::string& value) = 0;
 };
 
 // The blanks every printed line starts with: the left margin of the IDE's print jobs.

@@ -399,4 +399,27 @@ TEST_F(LifecycleTest, ABoardSessionStepsOnTheVirtualBoard) {
               " ORG $C000\n LDAA #1\nA=1\n LDAB #2\n ABA\n STAA $40\nDONE BRA DONE\n");
 }
 
+// On a first start Corvid offers its own code templates: a shortcut's start and Ctrl+J type
+// the SCI routine; a second template asks for its name, which the typed one replaces.
+TEST_F(LifecycleTest, CodeTemplatesTypeTheRoutinesAskedFor) {
+    const fs::path file = Source("sci.asm", "\n\n NOP\n");
+    const TRun run = Run({file}, "type scic\nkey Ctrl+J\nkey Return\n"
+                                 "key Down\nkey Home\ntype dela\nkey Ctrl+J\nkey Return\n"
+                                 "type WAIT\nkey Return\n"
+                                 "menu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_EQ(ReadFile(file),
+              "; SCIPUT: sends the character in A over the SCI (SCSR $102E, SCDR $102F)\n"
+              "SCIPUT  TST     $102E           ; TDRE, bit 7 of SCSR: the transmitter is free\n"
+              "        BPL     SCIPUT\n"
+              "        STAA    $102F           ; SCDR: the character goes out\n"
+              "        RTS\n"
+              "; WAIT: waits X times 6 E cycles (3 us at 2 MHz); X = 0 waits 65536 times\n"
+              "WAIT\n"
+              "        DEX\n"
+              "        BNE     WAIT\n"
+              "        RTS\n"
+              " NOP\n");
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "workspace/buffer_list.h"
 #include "workspace/configuration_file.h"
 #include "workspace/search_commands.h"
+#include "workspace/symbol_completion.h"
 #include "workspace/workspace_host.h"
 
 #include <gmock/gmock.h>
@@ -92,7 +93,8 @@ public:
     bool AllAnswersUsed() const {
         return Passwords.empty() && Answers.empty() && SaveAsNames.empty() && OpenNames.empty() &&
                QuickOpenNames.empty() && PrintRanges.empty() && SendFileNames.empty() &&
-               ReplaceAnswers.empty() && LineNumbers.empty() && ProjectNames.empty();
+               ReplaceAnswers.empty() && LineNumbers.empty() && ProjectNames.empty() &&
+               TemplateChoices.empty() && TemplateParameters.empty();
     }
 
     void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
@@ -199,6 +201,35 @@ public:
     void ShowNotes(TNoteList& notes, TBufferList& buffers) override {
         ASSERT_TRUE(NotesDialog) << "unscripted Notes dialog";
         NotesDialog(notes, buffers);
+    }
+    // The symbol completion popup: presses its keys on the completion.
+    std::function<void(TSymbolCompletion&)> SymbolCompletionPopup;
+    void ShowSymbolCompletion(TSymbolCompletion& completion) override {
+        ASSERT_TRUE(SymbolCompletionPopup) << "unscripted symbol completion popup";
+        SymbolCompletionPopup(completion);
+    }
+    // The code template popup: what each one listed and selected at first, and the entries
+    // chosen (none: Escape).
+    struct TTemplatePopup {
+        std::vector<std::string> Descriptions;
+        int Selected;
+    };
+    std::vector<TTemplatePopup> TemplatePopups;
+    std::deque<std::optional<int>> TemplateChoices;
+    std::optional<int> AskCodeTemplate(const std::vector<std::string>& descriptions,
+                                       int selected) override {
+        TemplatePopups.push_back({descriptions, selected});
+        return Next(TemplateChoices, "code template choice", std::optional<int>());
+    }
+    // The parameter dialogs shown (caption, label and preset) and what is entered (none:
+    // Cancel).
+    std::vector<std::vector<std::string>> ParameterDialogs;
+    std::deque<std::optional<std::string>> TemplateParameters;
+    std::optional<std::string> AskTemplateParameter(const std::string& caption,
+                                                    const std::string& label,
+                                                    const std::string& value) override {
+        ParameterDialogs.push_back({caption, label, value});
+        return Next(TemplateParameters, "template parameter", std::optional<std::string>());
     }
     void SetClipboardText(const std::string& text) override { Clipboard = text; }
     // The run without its window: the real run thread, its refreshes handed to this thread,
