@@ -91,6 +91,7 @@ TMainWindow::~TMainWindow() {
     EditorWidget->disconnect(this);
     delete OptionsDialog;
     delete RunWindow;
+    delete ShellPane; // its `edit` opens files in the workspace
     delete MessagePane;
     delete ListingPane;
     delete QuickHelpPane;

@@ -35,6 +35,7 @@ class TQuickHelpPane;
 class TRunWindow;
 class TStatusPanel;
 class TSymbolPane;
+class TVirtualShell;
 class TToDoWindow;
 class TWindowDialogs;
 class TWorkspace;
@@ -96,6 +97,7 @@ private:
     TGrepPane* GrepPane = nullptr;
     TBrowserPane* BrowserPane = nullptr;
     TSymbolPane* SymbolPane = nullptr;
+    TVirtualShell* ShellPane = nullptr;
     QTimer* ConnectTimer = nullptr;          // the board session's watchdog
     QTimer* PortTimer = nullptr;             // reads the board\'s serial port
     TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept

@@ -19,6 +19,7 @@
 #include "ui/printing.h"
 #include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
+#include "ui/shell_pane.h"
 #include "ui/symbol_panes.h"
 #include "ui/target_menus.h"
 #include "ui/todo_window.h"
@@ -47,7 +48,8 @@ void TMainWindow::BuildMenus() {
                                {"File Manager", FileManagerPane},
 
                                {"Grep", GrepPane},
-                               {"Symbol", SymbolPane}},
+                               {"Symbol", SymbolPane},
+                               {"Shell", ShellPane}},
                               this);
     new TTargetMenus(Model->Target(), Model->Commands(), Menus->ItemPlace("Run.Simulators"),
                      Menus->ItemPlace("Run.Devices"), this);
@@ -64,6 +66,13 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("Grep.Copy", [this] { GrepPane->Copy(); });
     commands.Bind("Symbol.Copy", [this] { SymbolPane->Lookup().Copy(); });
     commands.Bind("Symbol.Edit", [this] { SymbolPane->Lookup().Edit(); });
+    commands.Bind("Shell.Suspend", TCommandBinding{.Run =
+                                                       [this] {
+                                                           ShellPane->SetSuspended(
+                                                               !ShellPane->Suspended());
+                                                           return true;
+                                                       },
+                                                   .Checked = [this] { return ShellPane->Suspended(); }});
     // A panel that goes away with the keyboard in it hands the keyboard to the editor.
     const auto keepingKeyboard = [this](std::function<void()> toggle) {
         return [this, toggle = std::move(toggle)] {

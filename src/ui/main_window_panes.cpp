@@ -13,6 +13,7 @@
 #include "ui/progress_dialog.h"
 #include "ui/project_panes.h"
 #include "ui/qt_conversions.h"
+#include "ui/shell_pane.h"
 #include "ui/status_panel.h"
 #include "ui/symbol_panes.h"
 #include "workspace/workspace.h"
@@ -46,6 +47,10 @@ void TMainWindow::BuildPaneContents() {
     BrowserPane = new TBrowserPane(Model->Browser(), Model->Commands(), this);
     SymbolPane = new TSymbolPane(Model->Symbols(), Model->Buffers(), Model->Languages(), *this,
                                  Model->Commands(), this);
+    ShellPane = new TVirtualShell(
+        WindowThread,
+        [this](const std::string& file) { Model->Commands().Guarded([&] { Model->Buffers().Edit(file); }); },
+        this);
     ConnectTimer = new QTimer(this);
     connect(ConnectTimer, &QTimer::timeout, this, [this] { Model->Board().ConnectTimerTick(); });
     ConnectTimer->start(1000);
@@ -68,6 +73,7 @@ void TMainWindow::RegisterPanes() {
     Docks->SetContent("Grep", GrepPane);
     Docks->SetContent("Browser", BrowserPane);
     Docks->SetContent("Symbol", SymbolPane);
+    Docks->SetContent("Shell", ShellPane);
 }
 
 void TMainWindow::FindInFiles() {

@@ -230,6 +230,9 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
      .Scope = Pane},
     {.Id = "Symbol.Edit", .MenuPath = "Symbol", .Caption = "Edit"},
 
+    {.Id = "Shell.Suspend", .MenuPath = "Shell", .Caption = "&Suspend", .Shortcut = "Alt+P",
+     .Scope = Pane, .Check = Toggle},
+
     {.Id = "Editor.ScrollDown", .MenuPath = "Editor", .Caption = "Scroll Down",
      .Shortcut = "Ctrl+Down", .Scope = Editor},
     {.Id = "Editor.ScrollUp", .MenuPath = "Editor", .Caption = "Scroll Up", .Shortcut = "Ctrl+Up",

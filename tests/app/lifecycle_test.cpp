@@ -375,6 +375,19 @@ TEST_F(LifecycleTest, FindInFilesLeadsToTheMatch) {
     EXPECT_EQ(ReadFile(first), " NOP\n");
 }
 
+// The Shell pane of the real program: a directory made from its prompt appears in the shell's
+// directory (where the program started), and `edit` opens a file in the editor, where the next
+// keys go.
+TEST_F(LifecycleTest, CommandsTypedIntoTheShellRunAndEditOpensTheFile) {
+    const fs::path file = Source("prog.asm", " NOP\n");
+    const TRun run = Run({}, "menu View > Windows > Shell\ntype md made\nkey Return\n"
+                             "type edit prog.asm\nkey Return\nwait 1000\ntype ;\n"
+                             "menu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_TRUE(fs::is_directory(Dir / "made"));
+    EXPECT_EQ(ReadFile(file), "; NOP\n");
+}
+
 // A session with a board: the virtual board's terminal becomes the device of Comm 1 through
 // Port > Other..., Comm 1 connects (the board signs on and Corvid answers), the first step
 // assembles, loads through LOAD T and traces one instruction; a watch of A is added and copied

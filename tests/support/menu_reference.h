@@ -125,6 +125,7 @@ inline constexpr TKnownCommand KnownMenuItems[] = {
     {"Grep", "&Clear", ""},
     {"Symbol", "Copy", "Ctrl+Ins"},
     {"Symbol", "Edit", ""},
+    {"Shell", "&Suspend", "Alt+P"},
     {"Comm", "Send Break", "Ctrl+B"},
     {"Comm", "Break Disassemble", "Ctrl+A"},
     {"Comm", "Copy", "Ctrl+C"},

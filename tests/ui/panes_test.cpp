@@ -46,9 +46,9 @@ protected:
 TEST_F(PanesTest, AFirstStartShowsTheMessagesInAUsableBottomPanel) {
     EXPECT_TRUE(Showing(Pane("Messages")));
     EXPECT_GE(Pane("Messages")->height(), 100);
-    const auto* placeholder = qobject_cast<QLabel*>(Pane("Shell")->widget());
-    ASSERT_NE(placeholder, nullptr) << "a pane without content stays blank";
-    EXPECT_EQ(placeholder->text(), "Shell is not available yet in this version of Corvid.");
+    for (const std::string_view name : PaneNames)
+        EXPECT_EQ(qobject_cast<QLabel*>(Pane(std::string(name).c_str())->widget()), nullptr)
+            << name << " shows the placeholder of a pane without content";
 }
 
 // The host commands find the panes where the user put them, not where they started.

@@ -168,7 +168,8 @@ TEST_F(WorkspaceTest, EveryCommandButTheWindowsOwnHasAHandler) {
                                                           "Grep.Search",
                                                           "Grep.Copy",
                                                           "Symbol.Copy",
-                                                          "Symbol.Edit"};
+                                                          "Symbol.Edit",
+                                                          "Shell.Suspend"};
     EXPECT_EQ(Model->Commands().Unbound(), windowCommands);
 }
 
