@@ -28,7 +28,8 @@ public:
     TKConsoleCLI();
 
     // One program under one or more names, after those registered before.
-    void Register(std::initializer_list<std::string> names, std::unique_ptr<TKConsoleProgram> program);
+    void Register(std::initializer_list<std::string> names,
+                  std::unique_ptr<TKConsoleProgram> program);
     const std::vector<TKConsoleProgramInterface>& Registry() const { return Entries; }
 
     const std::string& CurrentDirectory() const { return Directory; }

@@ -66,13 +66,13 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("Grep.Copy", [this] { GrepPane->Copy(); });
     commands.Bind("Symbol.Copy", [this] { SymbolPane->Lookup().Copy(); });
     commands.Bind("Symbol.Edit", [this] { SymbolPane->Lookup().Edit(); });
-    commands.Bind("Shell.Suspend", TCommandBinding{.Run =
-                                                       [this] {
-                                                           ShellPane->SetSuspended(
-                                                               !ShellPane->Suspended());
-                                                           return true;
-                                                       },
-                                                   .Checked = [this] { return ShellPane->Suspended(); }});
+    commands.Bind("Shell.Suspend",
+                  TCommandBinding{.Run =
+                                      [this] {
+                                          ShellPane->SetSuspended(!ShellPane->Suspended());
+                                          return true;
+                                      },
+                                  .Checked = [this] { return ShellPane->Suspended(); }});
     // A panel that goes away with the keyboard in it hands the keyboard to the editor.
     const auto keepingKeyboard = [this](std::function<void()> toggle) {
         return [this, toggle = std::move(toggle)] {

@@ -49,7 +49,9 @@ void TMainWindow::BuildPaneContents() {
                                  Model->Commands(), this);
     ShellPane = new TVirtualShell(
         WindowThread,
-        [this](const std::string& file) { Model->Commands().Guarded([&] { Model->Buffers().Edit(file); }); },
+        [this](const std::string& file) {
+            Model->Commands().Guarded([&] { Model->Buffers().Edit(file); });
+        },
         this);
     ConnectTimer = new QTimer(this);
     connect(ConnectTimer, &QTimer::timeout, this, [this] { Model->Board().ConnectTimerTick(); });

@@ -58,7 +58,8 @@ protected:
         Shell = std::make_unique<TKThreadConsoleInterface>(WindowThread);
         TKConsoleCLI& cli = Shell->Interpreter();
         cli.SetCurrentDirectory(Dir.string());
-        cli.Register({"edit"}, std::make_unique<TKConsoleCLIEdit>(cli, [this](const std::string& file) {
+        cli.Register({"edit"},
+                     std::make_unique<TKConsoleCLIEdit>(cli, [this](const std::string& file) {
                          ShownFiles.push_back({file, WindowThread.IsWindowThread()});
                      }));
         Shell->Start();
@@ -106,7 +107,8 @@ protected:
 };
 
 TEST_F(InterpreterTest, StartsWithTheBannerAndAPromptInItsDirectory) {
-    EXPECT_EQ(ScreenText(), (std::vector<std::string>{"Corvid Command Shell version 1.0", "", Prompt}));
+    EXPECT_EQ(ScreenText(),
+              (std::vector<std::string>{"Corvid Command Shell version 1.0", "", Prompt}));
     EXPECT_EQ(Shell->Screen().CursorRow, 2);
     EXPECT_EQ(Shell->Screen().CursorColumn, static_cast<int>(Prompt.size()));
 }
@@ -131,7 +133,8 @@ TEST_F(InterpreterTest, LineEditingKeys) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Name);
-        Type("\x1b" "cls\r");
+        Type("\x1b"
+             "cls\r");
         Type(test.Keys);
         EXPECT_EQ(Row(0), Prompt + test.Line);
         EXPECT_EQ(Shell->Screen().CursorColumn, static_cast<int>(Prompt.size()) + test.Cursor);
@@ -140,16 +143,16 @@ TEST_F(InterpreterTest, LineEditingKeys) {
 }
 
 TEST_F(InterpreterTest, AnUnknownNameIsSaidBetweenEmptyLines) {
-    EXPECT_EQ(Command("frob 1 2"), (std::vector<std::string>{Prompt + "frob 1 2",
-                                                             "Unknown Command frob", "", Prompt}));
+    EXPECT_EQ(Command("frob 1 2"),
+              (std::vector<std::string>{Prompt + "frob 1 2", "Unknown Command frob", "", Prompt}));
     EXPECT_EQ(Command(""), (std::vector<std::string>{Prompt, Prompt}));
 }
 
 TEST_F(InterpreterTest, HelpInAnyCaseListsEveryNameInRegistrationOrder) {
     Type("cls\rHELP\r");
     const std::vector<std::string> expected = {
-        Prompt + "HELP", "cd", "dir", "cls", "del", "md", "mkdir", "rd", "rmdir",
-        "time", "echo", "type", "mem", "pause", "ver", "edit", "", Prompt};
+        Prompt + "HELP", "cd",   "dir",  "cls", "del",   "md",  "mkdir", "rd", "rmdir",
+        "time",          "echo", "type", "mem", "pause", "ver", "edit",  "",   Prompt};
     EXPECT_EQ(ScreenText(), expected);
 }
 
@@ -168,27 +171,26 @@ TEST_F(InterpreterTest, ManyLinesScrollTheScreen) {
 
 TEST_F(InterpreterTest, EchoAndVer) {
     EXPECT_EQ(Command("echo  two  blanks"),
-              (std::vector<std::string>{Prompt + "echo  two  blanks", " two  blanks", "",
+              (std::vector<std::string>{Prompt + "echo  two  blanks", " two  blanks", "", Prompt}));
+    EXPECT_EQ(Command("VER"),
+              (std::vector<std::string>{Prompt + "VER", "", "Corvid Command Shell version 1.0", "",
                                         Prompt}));
-    EXPECT_EQ(Command("VER"), (std::vector<std::string>{Prompt + "VER", "",
-                                                        "Corvid Command Shell version 1.0", "",
-                                                        Prompt}));
 }
 
 // The shell keeps a directory of its own: the process's stays where the IDE needs it.
 TEST_F(InterpreterTest, CdChangesOnlyTheShellsDirectory) {
     fs::create_directory(Dir / "sub");
     const fs::path processDirectory = fs::current_path();
-    EXPECT_EQ(Command("cd sub"), (std::vector<std::string>{Prompt + "cd sub", "",
-                                                           Dir.string() + "/sub>"}));
+    EXPECT_EQ(Command("cd sub"),
+              (std::vector<std::string>{Prompt + "cd sub", "", Dir.string() + "/sub>"}));
     EXPECT_EQ(fs::current_path(), processDirectory);
-    EXPECT_EQ(Command("cd"), (std::vector<std::string>{Dir.string() + "/sub>cd",
-                                                       Dir.string() + "/sub", "",
-                                                       Dir.string() + "/sub>"}));
-    EXPECT_EQ(Command("cd ../missing"),
-              (std::vector<std::string>{Dir.string() + "/sub>cd ../missing",
-                                        "Invalid Path \"../missing\"", "",
+    EXPECT_EQ(Command("cd"),
+              (std::vector<std::string>{Dir.string() + "/sub>cd", Dir.string() + "/sub", "",
                                         Dir.string() + "/sub>"}));
+    EXPECT_EQ(
+        Command("cd ../missing"),
+        (std::vector<std::string>{Dir.string() + "/sub>cd ../missing",
+                                  "Invalid Path \"../missing\"", "", Dir.string() + "/sub>"}));
     Command("cd ..");
     EXPECT_EQ(Row(2), Prompt);
 }
@@ -198,12 +200,12 @@ TEST_F(InterpreterTest, MdAndRdUnderBothNames) {
     EXPECT_EQ(Command("md made"), (std::vector<std::string>{Prompt + "md made", Prompt}));
     EXPECT_TRUE(fs::is_directory(made));
     EXPECT_EQ(Command("mkdir made"),
-              (std::vector<std::string>{Prompt + "mkdir made", "Invalid Path \"" + made + "\"",
-                                        "", Prompt}));
+              (std::vector<std::string>{Prompt + "mkdir made", "Invalid Path \"" + made + "\"", "",
+                                        Prompt}));
     WriteFile(Dir / "made" / "inside.txt", "x");
-    EXPECT_EQ(Command("rd made"), (std::vector<std::string>{Prompt + "rd made",
-                                                            "Access Denied \"" + made + "\"", "",
-                                                            Prompt}))
+    EXPECT_EQ(Command("rd made"),
+              (std::vector<std::string>{Prompt + "rd made", "Access Denied \"" + made + "\"", "",
+                                        Prompt}))
         << "a directory that holds files stays";
     fs::remove(Dir / "made" / "inside.txt");
     EXPECT_EQ(Command("rmdir made"), (std::vector<std::string>{Prompt + "rmdir made", Prompt}));
@@ -225,9 +227,8 @@ TEST_F(InterpreterTest, DelDeletesTheMatchingFilesAndCountsThem) {
     EXPECT_FALSE(fs::exists(Dir / "sub" / "a.o"));
     EXPECT_TRUE(fs::exists(Dir / "sub" / "c.asm"));
     EXPECT_EQ(Command("del sub/*.o"),
-              (std::vector<std::string>{Prompt + "del sub/*.o",
-                                        "File not found \"sub/*.o\"", "     0 file(s) deleted",
-                                        Prompt}));
+              (std::vector<std::string>{Prompt + "del sub/*.o", "File not found \"sub/*.o\"",
+                                        "     0 file(s) deleted", Prompt}));
 }
 
 // Every file of a directory goes only after a yes; nothing given deletes nothing.
@@ -240,16 +241,14 @@ TEST_F(InterpreterTest, DelAsksBeforeEmptyingADirectory) {
     Command("del sub");
     EXPECT_EQ(Row(1), "Are you sure (Y/N)?");
     Type("n");
-    EXPECT_EQ(ScreenText(), (std::vector<std::string>{Prompt + "del sub",
-                                                      "Are you sure (Y/N)?n",
+    EXPECT_EQ(ScreenText(), (std::vector<std::string>{Prompt + "del sub", "Are you sure (Y/N)?n",
                                                       "     0 file(s) deleted", Prompt}));
     EXPECT_TRUE(fs::exists(Dir / "sub" / "a.asm"));
 
     Command("del sub/*");
     Type("Y");
-    EXPECT_EQ(ScreenText(), (std::vector<std::string>{Prompt + "del sub/*",
-                                                      "Are you sure (Y/N)?Y", "Deleting sub/a.asm",
-                                                      "Deleting sub/noext",
+    EXPECT_EQ(ScreenText(), (std::vector<std::string>{Prompt + "del sub/*", "Are you sure (Y/N)?Y",
+                                                      "Deleting sub/a.asm", "Deleting sub/noext",
                                                       "     2 file(s) deleted", Prompt}));
     EXPECT_FALSE(fs::exists(Dir / "sub" / "noext"));
     EXPECT_TRUE(fs::is_directory(Dir / "sub" / "inner")) << "directories are no files to delete";
@@ -260,9 +259,9 @@ TEST_F(InterpreterTest, TypeWritesFilesFromAnyDirectory) {
     WriteFile(Dir / "other" / "one.txt", "first line\r\nsecond line\r\n");
     WriteFile(Dir / "two.txt", "only\n");
     EXPECT_EQ(Command("type other/one.txt missing two.txt"),
-              (std::vector<std::string>{Prompt + "type other/one.txt missing two.txt",
-                                        "first line", "second line", "",
-                                        "File not found \"missing\"", "", "only", "", Prompt}));
+              (std::vector<std::string>{Prompt + "type other/one.txt missing two.txt", "first line",
+                                        "second line", "", "File not found \"missing\"", "", "only",
+                                        "", Prompt}));
 }
 
 TEST_F(InterpreterTest, DirListsEntriesWithSizesAndTotals) {
@@ -312,9 +311,14 @@ TEST_F(InterpreterTest, TimeShowsTodaysDate) {
 
 TEST_F(InterpreterTest, MemShowsTheTenFigures) {
     const std::vector<std::string> rows = Command("mem");
-    const char* labels[] = {"Total Address Space ", "Total Uncommitted Address Space ",
-                            "Total Committed Address Space ", "Total Allocated ", "Total Free ",
-                            "Total Free Small ", "Total Free Big ", "Total Unused ",
+    const char* labels[] = {"Total Address Space ",
+                            "Total Uncommitted Address Space ",
+                            "Total Committed Address Space ",
+                            "Total Allocated ",
+                            "Total Free ",
+                            "Total Free Small ",
+                            "Total Free Big ",
+                            "Total Unused ",
                             "Total Overhead "};
     ASSERT_EQ(rows.size(), 13u);
     for (int index = 0; index < 9; ++index) {
@@ -327,16 +331,15 @@ TEST_F(InterpreterTest, MemShowsTheTenFigures) {
 
 TEST_F(InterpreterTest, PauseWaitsForAnyKeyWhichTypesNothing) {
     EXPECT_EQ(Command("pause Insert the board"),
-              (std::vector<std::string>{Prompt + "pause Insert the board",
-                                        "Insert the board"}));
+              (std::vector<std::string>{Prompt + "pause Insert the board", "Insert the board"}));
     Type("x");
     EXPECT_EQ(ScreenText(), (std::vector<std::string>{Prompt + "pause Insert the board",
                                                       "Insert the board", Prompt}));
     // Keys typed ahead: one answers the pause, the rest make the next line.
     Type("cls\rpause\r!echo on\r");
-    EXPECT_EQ(ScreenText(), (std::vector<std::string>{Prompt + "pause",
-                                                      "Press any key when ready...",
-                                                      Prompt + "echo on", "on", "", Prompt}));
+    EXPECT_EQ(ScreenText(),
+              (std::vector<std::string>{Prompt + "pause", "Press any key when ready...",
+                                        Prompt + "echo on", "on", "", Prompt}));
 }
 
 TEST_F(InterpreterTest, EditReachesTheWindowThreadOnceWithTheFullPath) {
@@ -357,8 +360,7 @@ TEST_F(InterpreterTest, ASuspendedShellKeepsItsKeysUntilItResumes) {
     EXPECT_EQ(ScreenText(), std::vector<std::string>{Prompt});
     Shell->SetSuspended(false);
     Settle();
-    EXPECT_EQ(ScreenText(), (std::vector<std::string>{Prompt + "echo later", "later", "",
-                                                      Prompt}));
+    EXPECT_EQ(ScreenText(), (std::vector<std::string>{Prompt + "echo later", "later", "", Prompt}));
 }
 
 // The window thread stops the shell while the console thread waits for a key, and while it
