@@ -379,6 +379,12 @@ protected:
 
 private:
     void WriteFile(const std::string& name) {
+        // A device such as /dev/zero would never end its first line.
+        std::error_code error;
+        if (!fs::is_regular_file(name, error)) {
+            Console().WriteLn("Not a file " + Quoted(name));
+            return;
+        }
         try {
             TBufFileStream stream(name, 4096, FileMode::OpenRead);
             std::string line;

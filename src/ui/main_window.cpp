@@ -12,6 +12,7 @@
 #include "ui/printing.h"
 #include "ui/qt_conversions.h"
 #include "ui/run_window.h"
+#include "ui/shell_pane.h"
 #include "ui/status_panel.h"
 #include "ui/symbol_panes.h"
 #include "ui/window_dialogs.h"

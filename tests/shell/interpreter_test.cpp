@@ -262,6 +262,10 @@ TEST_F(InterpreterTest, TypeWritesFilesFromAnyDirectory) {
               (std::vector<std::string>{Prompt + "type other/one.txt missing two.txt", "first line",
                                         "second line", "", "File not found \"missing\"", "", "only",
                                         "", Prompt}));
+    EXPECT_EQ(Command("type /dev/zero"),
+              (std::vector<std::string>{Prompt + "type /dev/zero", "Not a file \"/dev/zero\"", "",
+                                        Prompt}))
+        << "a device is never read";
 }
 
 TEST_F(InterpreterTest, DirListsEntriesWithSizesAndTotals) {
