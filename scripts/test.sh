@@ -4,7 +4,8 @@
 #   build-sanitize/  g++ with AddressSanitizer and UBSan: every unit, user-interface, tool and
 #                    start-up test, with the plug-ins and programs they load or start
 #   build-tsan/      g++ with ThreadSanitizer: the tests that start threads (dispatchers,
-#                    configuration store, simulator and device plug-ins) and what they need
+#                    configuration store, simulator and device plug-ins, the shell's console
+#                    thread) and what they need
 #   build-fuzz/      clang: libFuzzer targets with AddressSanitizer and UBSan, corpora replayed
 # The trees are built one after another; benchmarks and fuzz targets stay out of the sanitizer
 # trees.
