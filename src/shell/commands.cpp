@@ -36,7 +36,7 @@ void TKConsoleCommand::Run(const std::string& arguments) {
 
 namespace {
 
-constexpr int SecondsDivisor = 1'000'000'000;
+constexpr int NanosecondsPerSecond = 1'000'000'000;
 
 bool IsDirectory(const std::string& path) {
     std::error_code error;
@@ -80,7 +80,7 @@ std::optional<TEntry> EntryOf(const std::string& path, const std::string& name) 
     if (::stat(path.c_str(), &status) != 0)
         return std::nullopt;
     return TEntry{name, S_ISDIR(status.st_mode), status.st_size,
-                  status.st_mtim.tv_sec * int64_t{SecondsDivisor} + status.st_mtim.tv_nsec};
+                  status.st_mtim.tv_sec * int64_t{NanosecondsPerSecond} + status.st_mtim.tv_nsec};
 }
 
 // The entries of the mask's directory that match it, in name order; the directory's own "."
@@ -112,7 +112,7 @@ std::vector<TEntry> MatchingEntries(const TKConsoleCLI& shell, const std::string
 // The C library's idea of the system's formats: the program takes its locale from the
 // environment at start.
 std::string LocalText(int64_t nanoseconds, const char* format) {
-    const auto seconds = static_cast<std::time_t>(nanoseconds / SecondsDivisor);
+    const auto seconds = static_cast<std::time_t>(nanoseconds / NanosecondsPerSecond);
     std::tm local{};
     if (!::localtime_r(&seconds, &local))
         return "?";
