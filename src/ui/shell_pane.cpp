@@ -72,6 +72,11 @@ int KeyCode(int key) {
     }
 }
 
+// An editing key of the shell: pressed alone, so that Shift+Esc and the like stay the window's.
+int EditingCode(const QKeyEvent& event) {
+    return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier ? KeyCode(event.key()) : -1;
+}
+
 bool IsTypedText(const QKeyEvent& event) {
     const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     return !(event.modifiers() & commands) && !event.text().isEmpty() &&
@@ -201,8 +206,7 @@ void TVirtualShell::paintEvent(QPaintEvent* event) {
 bool TVirtualShell::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (plain && (KeyCode(key->key()) >= 0 || IsTypedText(*key))) {
+        if (EditingCode(*key) >= 0 || IsTypedText(*key)) {
             event->accept();
             return true;
         }
@@ -211,8 +215,7 @@ bool TVirtualShell::event(QEvent* event) {
 }
 
 void TVirtualShell::keyPressEvent(QKeyEvent* event) {
-    if (const int code = KeyCode(event->key());
-        code >= 0 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (const int code = EditingCode(*event); code >= 0) {
         Console->QueueKeys(std::string(1, static_cast<char>(code)));
         return;
     }

@@ -81,6 +81,11 @@ TEST_F(ShellPaneTest, TypedCommandsRunAndTheScreenReadsThroughAccessibility) {
     QTest::keyClick(Shell(), Qt::Key_Escape);
     ASSERT_TRUE(ScreenEndsWith("\n" + Directory() + ">"));
     EXPECT_TRUE(Showing(Pane("Shell")));
+    int leftPanelToggles = 0;
+    QObject::connect(Action("Left Panel"), &QAction::triggered, [&] { ++leftPanelToggles; });
+    QTest::keyClick(Shell(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(leftPanelToggles, 1) << "Shift+Esc stays the window's";
+    EXPECT_TRUE(ScreenEndsWith("\n" + Directory() + ">"));
 }
 
 TEST_F(ShellPaneTest, EditOpensTheFileInTheEditorAndShowsItWhenOpenAlready) {
