@@ -88,6 +88,20 @@ TEST_F(ShellPaneTest, TypedCommandsRunAndTheScreenReadsThroughAccessibility) {
     EXPECT_TRUE(ScreenEndsWith("\n" + Directory() + ">"));
 }
 
+// What the user sees: white characters on a black screen, the banner on the first row.
+TEST_F(ShellPaneTest, TheScreenIsPaintedWhiteOnBlack) {
+    ASSERT_TRUE(ScreenShows("Corvid Command Shell version 1.0"));
+    const QImage picture = Shell()->viewport()->grab().toImage();
+    const int rowHeight = Shell()->fontMetrics().height();
+    ASSERT_GT(picture.height(), 2 * rowHeight);
+    int white = 0;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < rowHeight; ++y)
+            white += qGray(picture.pixel(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(white, 20) << "the banner's characters";
+    EXPECT_EQ(picture.pixelColor(picture.width() - 1, picture.height() - 1), QColor(Qt::black));
+}
+
 TEST_F(ShellPaneTest, EditOpensTheFileInTheEditorAndShowsItWhenOpenAlready) {
     const fs::path file = WriteSource("prog.asm", " NOP\n");
     TBufferList& buffers = Window->Workspace().Buffers();
