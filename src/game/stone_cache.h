@@ -37,13 +37,14 @@ public:
         };
     }
 
-    const Picture& Request(TRgb colour) {
+    // A copy, since the trim that may follow can drop the entry.
+    Picture Request(TRgb colour) {
         Info* entry = Find(colour);
         if (entry)
             ++entry->Usage;
         else
             entry = Entries.Add(new Info{colour, 1, Render(colour)});
-        const Picture& picture = entry->Bitmap;
+        Picture picture = entry->Bitmap;
         if (++Requests % RequestsPerTrim == 0)
             Trim();
         return picture;

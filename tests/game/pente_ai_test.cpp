@@ -219,8 +219,6 @@ TEST(PenteSearch, UnratedCellsOutrankNegativeOnes) {
     // take): the ten candidates are all unrated cells at 0.
     TPosition position = PositionFor(1, {{{10, 9}}, {{8, 9}}});
     position.Mask.fill(0);
-    position.MarkAround(CentreCell);
-    position.Mask.fill(0);
     position.Mask[static_cast<std::size_t>(9 * BoardSize + 9)] = 1;
     ASSERT_EQ(RateCell(position, CentreCell).Rank, -100);
     TPenteAI ai([](int) { return 0; });
