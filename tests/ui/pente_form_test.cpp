@@ -28,7 +28,7 @@ protected:
         ASSERT_NE(Form, nullptr);
         Form->SetAnimation(false);
         ASSERT_TRUE(Form->isVisible());
-        QTRY_VERIFY(Form->Game().IsHumanTurn());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Form->Game().IsHumanTurn(); }));
     }
 
     QAction* FormAction(const QString& text) const {
@@ -79,7 +79,7 @@ TEST_F(PenteFormTest, AClickPlaysAStoneAndTheComputerAnswers) {
     const TCell cell{3, 4};
     Click(cell);
     EXPECT_EQ(Form->Game().Board.Owner(cell), 0);
-    QTRY_COMPARE(Form->Game().MoveNumber, moveBefore + 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Game().MoveNumber == moveBefore + 2; }));
     EXPECT_TRUE(Form->Game().IsHumanTurn());
     EXPECT_EQ(Stones(0) + Stones(1), Form->Game().MoveNumber - 1) << "one stone each per turn";
     EXPECT_EQ(Form->windowTitle(), QString("Pente [Player's Turn] Move %1").arg(moveBefore + 2));
@@ -99,7 +99,7 @@ TEST_F(PenteFormTest, AClickPlaysAStoneAndTheComputerAnswers) {
 TEST_F(PenteFormTest, PauseHoldsTheGameAndTheAuditShowsTheComputersSearch) {
     OpenGame();
     Click({3, 4});
-    QTRY_VERIFY(Form->Game().IsHumanTurn());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->Game().IsHumanTurn(); }));
     const int move = Form->Game().MoveNumber;
 
     FormAction("&Pause")->trigger();
@@ -153,7 +153,7 @@ TEST_F(PenteFormTest, PauseHoldsTheGameAndTheAuditShowsTheComputersSearch) {
 TEST_F(PenteFormTest, ExitHidesTheWindowAndTheGameWaits) {
     OpenGame();
     Click({3, 4});
-    QTRY_VERIFY(Form->Game().IsHumanTurn());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->Game().IsHumanTurn(); }));
     const int move = Form->Game().MoveNumber;
     EXPECT_EQ(FormAction("&Exit")->shortcut(), QKeySequence("Alt+X"));
     FormAction("&Exit")->trigger();
@@ -174,17 +174,20 @@ TEST_F(PenteFormTest, ANewGameInFlightAbandonsTheMoveCleanly) {
     EXPECT_EQ(Form->Game().Games, 2);
     EXPECT_EQ(Form->Game().Board.Owner(3, 4), EmptyCell);
     Form->SetAnimation(false);
-    QTRY_VERIFY(Form->Game().IsHumanTurn());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->Game().IsHumanTurn(); }));
     EXPECT_LE(Form->Game().MoveNumber, 2);
 
-    // A flight lands in about a second and then the computer answers.
     Form->SetAnimation(true);
     const int move = Form->Game().MoveNumber;
     Click({3, 4});
     EXPECT_TRUE(Form->IsAnimating());
-    QTRY_VERIFY_WITH_TIMEOUT(!Form->IsAnimating() && Form->Game().IsHumanTurn() &&
-                                 Form->Game().MoveNumber == move + 2,
-                             10000);
+    // A flight lands in about a second and then the computer answers.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !Form->IsAnimating() && Form->Game().IsHumanTurn() &&
+                   Form->Game().MoveNumber == move + 2;
+        },
+        10000));
 
     Form->SetAnimation(true);
     Click({5, 6});
