@@ -378,6 +378,12 @@ std::string TPenteAI::AuditBestMove() const {
     return "Best Move=(" + std::to_string(Chosen.Column) + "," + std::to_string(Chosen.Row) + ")";
 }
 
+std::string TPenteAI::AuditStatistics() const {
+    return "Cells Rated " + std::to_string(Statistics.CellsRated) + ", Nodes " +
+           std::to_string(Statistics.Nodes) + ", " +
+           std::to_string(Statistics.ElapsedMilliseconds) + " ms";
+}
+
 void TPenteAI::AuditChain(int first, int depth, std::vector<TAuditItem>& items) const {
     for (int n = first; n >= 0; n = NodeArray[static_cast<std::size_t>(n)].NextSibling) {
         const TNode& node = NodeArray[static_cast<std::size_t>(n)];

@@ -100,6 +100,7 @@ public:
 
     std::string AuditCaption() const;
     std::string AuditBestMove() const;
+    std::string AuditStatistics() const;
     std::vector<TAuditItem> AuditTree() const;
 
 private:

@@ -53,13 +53,16 @@ TPenteHelpForm::TPenteHelpForm(QWidget* parent) : QDialog(parent) {
 }
 
 TAIForm::TAIForm(QWidget* parent)
-    : QDialog(parent), BestMove(new QLabel(this)), Tree(new QTreeWidget(this)) {
+    : QDialog(parent), BestMove(new QLabel(this)), Statistics(new QLabel(this)),
+      Tree(new QTreeWidget(this)) {
     BestMove->setObjectName("BestMove");
+    Statistics->setObjectName("SearchStatistics");
     Tree->setObjectName("AuditTree");
     Tree->setHeaderHidden(true);
     Tree->setAccessibleName("Search tree");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BestMove);
+    layout->addWidget(Statistics);
     layout->addWidget(Tree);
     connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item && OnNodeSelected)
@@ -72,6 +75,8 @@ void TAIForm::ShowSearch(const TPenteAI& ai) {
     setWindowTitle(QString::fromStdString(ai.AuditCaption()));
     BestMove->setText(QString::fromStdString(ai.AuditBestMove()));
     BestMove->setAccessibleName(BestMove->text());
+    Statistics->setText(QString::fromStdString(ai.AuditStatistics()));
+    Statistics->setAccessibleName(Statistics->text());
     Tree->clear();
     AddItems(ai.AuditTree(), nullptr, Tree);
 }

@@ -34,6 +34,7 @@ public:
 
 private:
     QLabel* BestMove;
+    QLabel* Statistics;
     QTreeWidget* Tree;
 };
 

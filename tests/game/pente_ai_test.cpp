@@ -240,6 +240,9 @@ TEST(PenteAudit, TheTreeTextsNameEveryMoveAndValue) {
 
     EXPECT_EQ(ai.AuditCaption(), "AI (0) Player 1");
     EXPECT_EQ(ai.AuditBestMove(), "Best Move=(9,9)");
+    // Ten candidates and ten replies to each of the nine that do not win.
+    EXPECT_TRUE(ai.AuditStatistics().starts_with("Cells Rated ")) << ai.AuditStatistics();
+    EXPECT_NE(ai.AuditStatistics().find(", Nodes 100, "), std::string::npos);
     const std::vector<TAuditItem> tree = ai.AuditTree();
     ASSERT_EQ(tree.size(), 11u);
     EXPECT_EQ(tree[0].Text, "Move(9,9) Rank(1000002)PlayValue(1000000) LAV(1000002.00)");

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -58,8 +59,15 @@ protected:
         return count;
     }
 
+    // Sent straight to the board: a synthesized move through the window system can arrive late.
+    void MoveTo(QPoint point) {
+        QMouseEvent move(QEvent::MouseMove, point, Form->Board().mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&Form->Board(), &move);
+    }
+
     void Click(TCell cell) {
-        QTest::mouseMove(&Form->Board(), PixelOf(cell));
+        MoveTo(PixelOf(cell));
         QTest::mousePress(&Form->Board(), Qt::LeftButton, {}, PixelOf(cell));
         QTest::mouseRelease(&Form->Board(), Qt::LeftButton, {}, PixelOf(cell));
     }
@@ -86,14 +94,23 @@ TEST_F(PenteFormTest, AClickPlaysAStoneAndTheComputerAnswers) {
     EXPECT_TRUE(BoardAccount().contains("captures: Player 0, Computer 0"))
         << BoardAccount().toStdString();
 
-    // A right click while the left button is held cancels the press.
+    // The pointer over a free cell shows the player's stone there, half lit, and fully lit
+    // while the left button is held; a right click then cancels the press.
     const TCell other{15, 15};
+    MoveTo(PixelOf(other));
+    EXPECT_EQ(Form->Board().HoverCell(), other);
+    EXPECT_EQ(Form->Board().cursor().shape(), Qt::CrossCursor);
     QTest::mousePress(&Form->Board(), Qt::LeftButton, {}, PixelOf(other));
+    EXPECT_TRUE(Form->Board().IsPressed());
     QTest::mousePress(&Form->Board(), Qt::RightButton, {}, PixelOf(other));
+    EXPECT_FALSE(Form->Board().IsPressed());
     QTest::mouseRelease(&Form->Board(), Qt::LeftButton, {}, PixelOf(other));
     QApplication::processEvents();
     EXPECT_EQ(Form->Game().Board.Owner(other), EmptyCell);
     EXPECT_EQ(Form->Game().MoveNumber, moveBefore + 2);
+
+    MoveTo(QPoint(2, 2));
+    EXPECT_EQ(Form->Board().HoverCell(), std::nullopt) << "off the grid there is no cell";
 }
 
 TEST_F(PenteFormTest, PauseHoldsTheGameAndTheAuditShowsTheComputersSearch) {
@@ -120,6 +137,7 @@ TEST_F(PenteFormTest, PauseHoldsTheGameAndTheAuditShowsTheComputersSearch) {
     EXPECT_EQ(Form->Game().Board.Owner(best), 1) << "the audited move is the computer's stone";
     EXPECT_EQ(audit->findChild<QLabel*>("BestMove")->text(),
               QString("Best Move=(%1,%2)").arg(best.Column).arg(best.Row));
+    EXPECT_TRUE(audit->findChild<QLabel*>("SearchStatistics")->text().contains(", Nodes "));
     auto* tree = audit->findChild<QTreeWidget*>("AuditTree");
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->topLevelItemCount(), 11);
