@@ -14,7 +14,6 @@ namespace corvid {
 namespace {
 
 constexpr int StonePictureSize = 64;
-constexpr double PlacedBrightness = 0.8;
 constexpr double HoverBrightness = 0.5;
 
 QColor ToQColor(TRgb colour) {

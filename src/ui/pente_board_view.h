@@ -76,7 +76,9 @@ private:
     void DrawCapturedStones(QPainter& painter);
 };
 
-// The shading levels of the stones: a placed stone, one under the pointer, one fully lit.
+// A stone's colour at a brightness (1 is fully lit, as the stones of a winning line).
 TRgb Shaded(TRgb colour, double brightness);
+// Stones on the board are drawn a little dimmer than fully lit.
+inline constexpr double PlacedBrightness = 0.8;
 
 } // namespace corvid

@@ -130,7 +130,7 @@ void TPenteForm::Play(TCell cell) {
     const double sideways = Random(200) - 100;
     Flights = {
         {PlacementFlight(Move.Mover, cell, BoardView->width(), BoardView->height(), sideways),
-         Shaded(PenteGame.Players[Move.Mover].Colour, 0.8)}};
+         Shaded(PenteGame.Players[Move.Mover].Colour, PlacedBrightness)}};
     Stage = TFlightStage::Placing;
     FlightClock.start();
     FrameTimer.start();
@@ -144,19 +144,26 @@ std::array<int, 2> TPenteForm::CapturesBeforeMove() const {
     return captures;
 }
 
+std::optional<TCell> TPenteForm::ComputersChoice() {
+    if (PenteGame.FirstMove)
+        return CentreCell;
+    const int me = PenteGame.CurrentPlayer;
+    try {
+        return ComputerPlayer.Search(MakePosition(
+            PenteGame.Board, me, {PenteGame.Players[0].Captures, PenteGame.Players[1].Captures},
+            PenteGame.Players[me].Level));
+    } catch (const std::exception&) {
+        return std::nullopt; // a broken search is reported as a meltdown like a taken cell
+    }
+}
+
 void TPenteForm::ComputerMove() {
     if (InComputerMove || !PenteGame.IsComputerTurn() || IsAnimating())
         return;
     InComputerMove = true;
-    const int me = PenteGame.CurrentPlayer;
-    const TCell cell = PenteGame.FirstMove
-                           ? CentreCell
-                           : ComputerPlayer.Search(MakePosition(
-                                 PenteGame.Board, me,
-                                 {PenteGame.Players[0].Captures, PenteGame.Players[1].Captures},
-                                 PenteGame.Players[me].Level));
-    if (PenteGame.Board.IsFree(cell)) {
-        Play(cell);
+    const std::optional<TCell> cell = ComputersChoice();
+    if (cell && PenteGame.Board.IsFree(*cell)) {
+        Play(*cell);
     } else {
         // The game cannot go on; it ends before the report so nothing asks again under it.
         PenteGame.EndInDraw();
@@ -167,7 +174,7 @@ void TPenteForm::ComputerMove() {
 }
 
 void TPenteForm::StartCaptureFlights() {
-    const TRgb colour = Shaded(PenteGame.Players[1 - Move.Mover].Colour, 0.8);
+    const TRgb colour = Shaded(PenteGame.Players[1 - Move.Mover].Colour, PlacedBrightness);
     const double width = BoardView->width();
     const double height = BoardView->height();
     Flights.clear();
@@ -183,6 +190,7 @@ void TPenteForm::StartCaptureFlights() {
     }
     Stage = TFlightStage::Capturing;
     FlightClock.start();
+    BoardView->ShowPosition(Landed, CapturesBeforeMove());
 }
 
 void TPenteForm::AdvanceFlights() {

@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <optional>
+
 #include <random>
 #include <vector>
 
@@ -78,6 +80,9 @@ private:
     void BuildMenu();
     void Play(TCell cell);
     void ComputerMove();
+    // The centre for the computer's first stone, else the search's cell; none when the
+    // search fails.
+    std::optional<TCell> ComputersChoice();
     void StartCaptureFlights();
     void AdvanceFlights();
     void FinishMove();
