@@ -29,6 +29,7 @@ class TGrepPane;
 class TListingPane;
 class TMessagePane;
 class TOptionsDialog;
+class TPenteForm;
 class TPrinting;
 class TProjectFilesPane;
 class TQuickHelpPane;
@@ -116,6 +117,7 @@ private:
     TFindInFilesDialog* FindInFilesDialog = nullptr;
     TToDoWindow* ToDoWindow = nullptr;
     TClipboardWindow* ClipboardWindow = nullptr;
+    TPenteForm* PenteForm = nullptr;
 
     void BuildStatusBar();
     void BuildMenus();
@@ -138,6 +140,7 @@ private:
     void ShowHelp();
     void ShowToDo();
     void ShowClipboard();
+    void ShowGame();
     void ShowProgramInformation();
 
     void Refresh();

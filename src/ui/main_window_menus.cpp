@@ -15,6 +15,7 @@
 #include "ui/information_dialog.h"
 #include "ui/options_dialog.h"
 #include "ui/output_panes.h"
+#include "ui/pente_form.h"
 #include "ui/port_menu.h"
 #include "ui/printing.h"
 #include "ui/project_panes.h"
@@ -92,6 +93,7 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("View.ZoomOff", [this] { EditorWidget->SetFontPointSize(NormalPointSize); });
     commands.Bind("View.ToDo", [this] { ShowToDo(); });
     commands.Bind("View.Clipboard", [this] { ShowClipboard(); });
+    commands.Bind("Tools.Game", [this] { ShowGame(); });
     commands.Bind("Project.Options", [this] { ShowOptions(); });
     BindProjectPaneCommands();
     commands.Bind("Help.Help", [this] { ShowHelp(); });
@@ -160,6 +162,12 @@ void TMainWindow::ShowToDo() {
     if (!ToDoWindow)
         ToDoWindow = new TToDoWindow(EnsureUserConfigDirectory() + "todo.txt", this);
     ToDoWindow->Present();
+}
+
+void TMainWindow::ShowGame() {
+    if (!PenteForm)
+        PenteForm = new TPenteForm(this);
+    PenteForm->Present();
 }
 
 void TMainWindow::ShowClipboard() {

@@ -149,6 +149,7 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
 
     {.Id = "Tools.ParenthesisDiagram", .MenuPath = "&Tools", .Caption = "&Parenthesis Diagram",
      .Check = Toggle},
+    {.Id = "Tools.Game", .MenuPath = "&Tools", .Caption = "&Game"},
 
     {.Id = "Help.Help", .MenuPath = "&Help", .Caption = "&Help", .Shortcut = "F1"},
     {.Id = "Help.About", .MenuPath = "&Help", .Caption = "&About"},

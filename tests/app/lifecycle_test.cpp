@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -436,3 +437,16 @@ TEST_F(LifecycleTest, CodeTemplatesTypeTheRoutinesAskedFor) {
 }
 
 } // namespace
+
+// Tools > Game: the board takes the keyboard, a stone is played with the arrows and Return,
+// the computer answers, Alt+X hides the game window and the program ends through its menu.
+TEST_F(LifecycleTest, APenteMoveIsPlayedAndAnsweredAndTheGameWindowCloses) {
+    const TRun run = Run({}, "menu Tools > Game\nwait 1500\nkey Right\nkey Return\nwait 3500\n"
+                             "key Left\nkey Alt+X\nwait 200\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    const std::regex answered(
+        R"(line 7: keys go to corvid::TPenteBoardView in "Pente \[Player's Turn\] Move [34]")");
+    EXPECT_TRUE(std::regex_search(run.Errors, answered)) << run;
+    const std::regex closed(R"(line 9: keys go to [^\n]* in "(?!Pente)[^"]*")");
+    EXPECT_TRUE(std::regex_search(run.Errors, closed)) << run;
+}

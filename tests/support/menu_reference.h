@@ -94,6 +94,7 @@ inline constexpr TKnownCommand KnownMenuItems[] = {
     {"&Run/&Options", "Update Watch List While Running", ""},
     {"Obsolete", "&Assemble", ""},
     {"&Tools", "&Parenthesis Diagram", ""},
+    {"&Tools", "&Game", ""},
     {"&Help", "&Help", "F1"},
     {"&Help", "&About", ""},
     {"&Help", "&Info", ""},

@@ -155,6 +155,7 @@ TEST_F(WorkspaceTest, EveryCommandButTheWindowsOwnHasAHandler) {
                                                           "View.ZoomOff",
                                                           "Project.OpenProject",
                                                           "Project.Options",
+                                                          "Tools.Game",
                                                           "Help.Help",
                                                           "Help.About",
                                                           "Help.Info",
