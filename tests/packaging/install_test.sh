@@ -97,10 +97,19 @@ if command -v update-mime-database >/dev/null; then
 else
     skipped+=(update-mime-database)
 fi
+# A manual page tells every option the program's --help does (read from the installed program,
+# without a display: --help needs none).
 if command -v groff >/dev/null; then
     for page in corvid corvid-asm corvid-evb; do
-        warnings=$(groff -man -Tutf8 -ww -z "$installed/share/man/man1/$page.1" 2>&1)
+        manual=$installed/share/man/man1/$page.1
+        warnings=$(groff -man -Tutf8 -ww -z "$manual" 2>&1)
         check "man page $page.1 formats without warnings: $warnings" test -z "$warnings"
+        text=$(groff -man -Tascii -P-cbou "$manual" 2>/dev/null)
+        options=$(env -i PATH=/usr/bin:/bin "$installed/bin/$page" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+        check "$page --help names options" test -n "$options"
+        for option in $options; do
+            check "man page $page.1 tells of $option" grep -qF -- "$option" <<<"$text"
+        done
     done
 else
     skipped+=(groff)
