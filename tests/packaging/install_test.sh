@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# install_test.sh SOURCE_DIR BINARY_DIR APP_ID VERSION
+# install_test.sh SOURCE_DIR BINARY_DIR APP_ID VERSION CMAKE
 # Installs the build tree under /usr/local in a temporary DESTDIR, checks that every file is in
 # its place (and valid, where the validators are installed), then runs the installed corvid-asm
 # on an installed example from outside both trees, and the installed corvid, which must find
 # its plug-ins, quick help and data under the prefix with no environment variable to help it.
 set -uo pipefail
-source_dir=$1 binary_dir=$2 app_id=$3 version=$4
+source_dir=$1 binary_dir=$2 app_id=$3 version=$4 cmake=$5
 
 failures=0 checks=0
 quietly() { "$@" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; false; }; }
@@ -22,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 root=$work/root
 prefix=/usr/local
 installed=$root$prefix
-if ! DESTDIR=$root cmake --install "$binary_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
+if ! DESTDIR=$root "$cmake" --install "$binary_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
     cat "$work/install.log"
     echo "0 passed, 1 failed"
     exit 1
