@@ -17,6 +17,8 @@ void ReportError(const QString& text) {
 // No display name: the platform would append it to every window caption.
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Corvid");
+    // Wayland compositors find the launcher, and with it the icon, by this name.
+    setDesktopFileName(CORVID_APP_ID);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

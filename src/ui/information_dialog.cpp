@@ -16,8 +16,6 @@ TInformationDialog::TInformationDialog(std::vector<TInformationRow> rows, QWidge
     : QDialog(parent), Shown(std::move(rows)) {
     setWindowTitle("Program Information");
     setObjectName("ProgramInformation");
-    Shown.push_back({"Qt", qVersion()});
-    Shown.push_back({"Platform", ToBytes(QGuiApplication::platformName())});
 
     auto* list = new QTreeWidget;
     list->setObjectName("InformationList");

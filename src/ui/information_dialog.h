@@ -8,8 +8,8 @@
 
 namespace corvid {
 
-// The "Program Information" window: the rows of ProgramInformation plus the toolkit's own
-// facts, in a two-column list that a screen reader reads row by row; "&Copy" puts them all on
+// The "Program Information" window: the rows it is given (TMainWindow::ProgramInformationRows)
+// in a two-column list that a screen reader reads row by row; "&Copy" puts them all on
 // the clipboard for a bug report.
 class TInformationDialog : public QDialog {
     Q_OBJECT

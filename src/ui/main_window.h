@@ -2,6 +2,7 @@
 
 #include "foundation/notifier.h"
 #include "ui/qt_dispatcher.h"
+#include "workspace/program_information.h"
 #include "workspace/workspace_host.h"
 
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QTabBar;
@@ -57,6 +59,9 @@ public:
 
     // Opens the files and projects named on a command line (program name excluded).
     void OpenCommandLine(const QStringList& arguments);
+
+    // What Help > Info lists: the workspace's rows and the toolkit's own.
+    std::vector<TInformationRow> ProgramInformationRows() const;
 
     QString StatusText() const;
     QString QuickHelpText() const;

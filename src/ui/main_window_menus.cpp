@@ -178,8 +178,15 @@ void TMainWindow::ShowClipboard() {
     ClipboardWindow->Present();
 }
 
+std::vector<TInformationRow> TMainWindow::ProgramInformationRows() const {
+    std::vector<TInformationRow> rows = ProgramInformation(*Model, CORVID_VERSION);
+    rows.push_back({"Qt", qVersion()});
+    rows.push_back({"Platform", ToBytes(QGuiApplication::platformName())});
+    return rows;
+}
+
 void TMainWindow::ShowProgramInformation() {
-    TInformationDialog dialog(ProgramInformation(*Model, CORVID_VERSION), this);
+    TInformationDialog dialog(ProgramInformationRows(), this);
     dialog.exec();
 }
 
