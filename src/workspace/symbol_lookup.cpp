@@ -13,7 +13,11 @@ namespace corvid {
 
 TSymbolLookup::TSymbolLookup(TProjectSymbols& symbols, TBufferList& buffers,
                              TLanguageTable& languages, TStatusLine& status, TTextEditor& viewer)
-    : Symbols(symbols), Buffers(buffers), Languages(languages), Status(status), Viewer(viewer) {
+    : Symbols(symbols), Buffers(buffers), Languages(languages), Status(status), Viewer(viewer),
+      FoundList(symbols.Find(Prefix)), SymbolsChanged(symbols.Changed.Subscribe([this] {
+          FoundList = Symbols.Find(Prefix);
+          Changed.Notify();
+      })) {
     TTextEditorOptions options = Viewer.Options();
     options.Modifiable = false;
     Viewer.SetOptions(options);

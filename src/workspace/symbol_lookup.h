@@ -39,7 +39,8 @@ public:
     std::string Label() const;
 
     // Lists every project symbol whose name begins with the prefix, ignoring letter case (all
-    // of them for an empty prefix), and shows the first.
+    // of them for an empty prefix), and shows the first. The list follows every gathering of
+    // the symbols; what is shown stays until the next query.
     void Query(const std::string& prefix);
     // The word under the viewer's caret becomes the query.
     void QueryWordAtCaret();
@@ -60,6 +61,7 @@ private:
     std::string Prefix;
     std::vector<TSymbolEntry> FoundList;
     std::optional<TSymbolEntry> ShownSymbol;
+    TSubscription SymbolsChanged;
 };
 
 } // namespace corvid

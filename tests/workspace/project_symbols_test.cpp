@@ -317,6 +317,22 @@ TEST_F(SymbolLookupTest, AQueryShowsTheFirstSymbolFoundInTheReadOnlyViewer) {
     EXPECT_EQ(Lookup->Label(), main + " line 2");
 }
 
+// The list is there before anything is typed, and follows each gathering under the query.
+TEST_F(SymbolLookupTest, TheListFollowsTheSymbolsGathered) {
+    AddToProject("main.asm", MainSource);
+    int changes = 0;
+    const TSubscription counting = Lookup->Changed.Subscribe([&] { ++changes; });
+    ASSERT_TRUE(Model->Commands().Run("Project.UpdateAllFiles"));
+    EXPECT_EQ(Names(Lookup->Found()), (std::vector<std::string>{"Start", "Loop", "Value"}));
+    EXPECT_GE(changes, 1);
+
+    Lookup->Query("l");
+    AddToProject("more.asm", "Late    nop\n");
+    ASSERT_TRUE(Model->Commands().Run("Project.UpdateAllFiles"));
+    EXPECT_EQ(Names(Lookup->Found()), (std::vector<std::string>{"Loop", "Late"}));
+    EXPECT_EQ(Lookup->QueryText(), "l");
+}
+
 TEST_F(SymbolLookupTest, TheWordAtTheViewersCaretBecomesTheQuery) {
     AddToProject("main.asm", MainSource);
     ASSERT_TRUE(Model->Commands().Run("Project.UpdateAllFiles"));
