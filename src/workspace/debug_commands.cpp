@@ -282,7 +282,8 @@ void TDebugCommands::ClearBreakpoints() {
 }
 
 // The simulator takes every breakpoint; the monitor holds four, and the others show as not
-// placed. Without a target the marks only wait.
+// placed whether or not the board is connected yet: the user sees at once which ones it will
+// never stop at. Without a connection nothing is sent.
 void TDebugCommands::ResendBreakpoints() {
     if (IHC11Simulator* simulator = Simulator()) {
         simulator->Methods->ClearBreakpoints(simulator);
@@ -293,8 +294,6 @@ void TDebugCommands::ResendBreakpoints() {
             }
         return;
     }
-    if (!Target.BoardIsTarget() || !Comm.Connected())
-        return;
     std::string command = "BR";
     int placed = 0;
     for (THC11SymbolBookmark* mark : CodeMarks())
@@ -303,6 +302,8 @@ void TDebugCommands::ResendBreakpoints() {
             if (placed <= BoardBreakpoints)
                 command += " " + IntToHexStr(mark->Address, 4);
         }
+    if (!Comm.Connected())
+        return;
     Comm.SendText("BR -\r");
     if (placed > 0) {
         Comm.Pause(250);

@@ -62,6 +62,22 @@ protected:
     }
     fs::path ObjectFile;
     uint32_t PC() const { return Sim->Methods->GetPC(Sim); }
+    // Whether each breakpoint's mark shows as not placed, in line order.
+    std::vector<bool> UnplacedBreakpoints() const {
+        std::vector<bool> unplaced;
+        for (TTextEditorBookmark* bookmark : Model->Buffers().CurrentBuffer().Bookmarks)
+            if (auto* mark = dynamic_cast<THC11SymbolBookmark*>(bookmark);
+                mark && mark->Breakpoint())
+                unplaced.push_back(mark->Unplaced());
+        return unplaced;
+    }
+    // Toggles the breakpoint of each line from firstLine to lastLine.
+    void ToggleBreakpoints(int firstLine, int lastLine) {
+        for (int line = firstLine; line <= lastLine; ++line) {
+            Editor.MoveCaret(line, 0);
+            Run("Run.ToggleBreakpoint");
+        }
+    }
     // The line of the code mark that is the execution point; -1 when none is.
     int ExecutionLine() const {
         for (TTextEditorBookmark* bookmark : Model->Buffers().CurrentBuffer().Bookmarks)
@@ -266,19 +282,23 @@ TEST_F(BoardCommandsTest, TheMonitorTakesFourBreakpointsAndTheFifthIsNotPlaced) 
     Load();
     Run("Run.ClearBreakpoints");
     EXPECT_EQ(Link.Take(), "BR -\r<wait 250>") << "no breakpoint: only the clearing";
-    for (int line = 1; line <= 5; ++line) {
-        Editor.MoveCaret(line, 0);
-        Run("Run.ToggleBreakpoint");
-    }
+    ToggleBreakpoints(1, 5);
     const std::string sent = Link.Take();
     const std::string last = "BR -\r<wait 250>BR C000 C001 C002 C003\r<wait 250>";
     ASSERT_GE(sent.size(), last.size());
     EXPECT_EQ(sent.substr(sent.size() - last.size()), last);
-    std::vector<bool> unplaced;
-    for (TTextEditorBookmark* bookmark : Model->Buffers().CurrentBuffer().Bookmarks)
-        if (auto* mark = dynamic_cast<THC11SymbolBookmark*>(bookmark))
-            unplaced.push_back(mark->Unplaced());
-    EXPECT_EQ(unplaced, (std::vector<bool>{false, false, false, false, true}));
+    EXPECT_EQ(UnplacedBreakpoints(), (std::vector<bool>{false, false, false, false, true}));
+}
+
+// Before the board is connected the marks already show which breakpoints it will not hold;
+// one taken away lets the fifth in.
+TEST_F(DebugCommandsTest, OnTheBoardWithoutAConnectionTheFifthBreakpointShowsAsNotPlaced) {
+    OpenProgram("other", " ORG $C000\n NOP\n NOP\n NOP\n NOP\n NOP\n");
+    Run("Run.Assemble");
+    ToggleBreakpoints(1, 5);
+    EXPECT_EQ(UnplacedBreakpoints(), (std::vector<bool>{false, false, false, false, true}));
+    ToggleBreakpoints(2, 2);
+    EXPECT_EQ(UnplacedBreakpoints(), (std::vector<bool>{false, false, false, false}));
 }
 
 // --- Watches in the simulator ------------------------------------------------------------
