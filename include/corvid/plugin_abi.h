@@ -107,7 +107,8 @@ typedef struct HardwareHostMethods {
     uint32_t (*Release)(HardwareHost* self);
     /* 3: offer a device to the user (an item of the "Hardware" menu). */
     void (*RegisterDevice)(HardwareHost* self, HardwareDevice* device);
-    /* 4: detach this device from the active simulator (simulator slot 55). */
+    /* 4: detach this device from the active simulator (simulator slot 55); the host's menu no
+     * longer shows it attached. Only from the user-interface thread, never inside slots 7 to 9. */
     void (*DetachDevice)(HardwareHost* self, HardwareDevice* device);
     /* 5: be told of writes to an address (simulator slot 56). */
     void (*WatchWrites)(HardwareHost* self, uint32_t address, HardwareDevice* device);

@@ -71,7 +71,7 @@ struct THostSlots {
     static void DetachDevice(HardwareHost* self, HardwareDevice* device) {
         if (IHC11Simulator* sim = Sim(self)) {
             sim->Methods->DetachDevice(sim, device);
-            Of(self).Forget(device);
+            Of(self).DetachedItself(device);
         }
     }
     static void WatchWrites(HardwareHost* self, uint32_t address, HardwareDevice* device) {
@@ -309,8 +309,16 @@ void TSimulatorHost::Detach(TDeviceItem& item) {
     Forget(device);
 }
 
-// The device leaves the attached list (its menu check mark stays as it is when the device
-// asked to go itself).
+// The menu shows what is attached, whoever detached it: a check mark left on would make the
+// next click detach a device that is no longer there.
+void TSimulatorHost::DetachedItself(HardwareDevice* device) {
+    for (TDeviceItem& item : DeviceItems)
+        if (item.Device == device)
+            item.Checked = false;
+    Forget(device);
+    Changed.Notify();
+}
+
 void TSimulatorHost::Forget(HardwareDevice* device) {
     const auto found = std::find(Attached.begin(), Attached.end(), device);
     if (found == Attached.end())

@@ -34,7 +34,8 @@ struct TDeviceItem {
 //
 // Threads: everything on the window thread, except the HardwareHost calls that devices make
 // while a run thread runs the simulator; those only forward to the simulator (which takes calls
-// from two threads) or to the settings store (which locks).
+// from two threads) or to the settings store (which locks). A device asks to be detached (slot
+// 4) on the window thread only, as that changes the menus.
 class TSimulatorHost {
 public:
     explicit TSimulatorHost(TPluginSettings& settings);
@@ -106,6 +107,9 @@ private:
     void Register(HardwareDevice* device);
     void Attach(TDeviceItem& item);
     void Detach(TDeviceItem& item);
+    // A device's own request to go (HardwareHost slot 4), after the simulator let it go.
+    void DetachedItself(HardwareDevice* device);
+    // The device leaves the attached list, and its reference goes back.
     void Forget(HardwareDevice* device);
 };
 

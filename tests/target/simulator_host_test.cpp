@@ -134,5 +134,27 @@ TEST_F(SimulatorHostTest, TheChosenSimulatorIsStoredAndComesBack) {
     EXPECT_EQ(Settings.Keys[SimulatorKey], "0");
 }
 
+// A device that asks to go is no longer shown attached: the next click attaches it again
+// rather than detaching a device that is not there.
+TEST_F(SimulatorHostTest, ADeviceThatDetachesItselfLosesItsCheckMark) {
+    Host->LoadPlugins({Place(CORVID_HC11SIM_PLUGIN, "hc11sim.so"),
+                       Place(CORVID_SELF_DETACHING_PLUGIN, "leaving.so")});
+    ASSERT_EQ(Host->Devices().size(), 1u);
+    Host->ChooseSimulator(0);
+    Host->ToggleDevice(0);
+    ASSERT_TRUE(Host->Devices()[0].Checked);
+    int changes = 0;
+    TSubscription changed = Host->Changed.Subscribe([&] { ++changes; });
+
+    Host->ResetDevices(); // the device asks to be detached
+    EXPECT_FALSE(Host->Devices()[0].Checked);
+    EXPECT_EQ(changes, 1) << "the menus follow";
+    Host->SaveHardwareSettings();
+    EXPECT_EQ(Settings.Keys["Hardware\\Manager\\Active Hardware\\Self-Detaching Device"], "0");
+
+    Host->ToggleDevice(0);
+    EXPECT_TRUE(Host->Devices()[0].Checked) << "the click attaches it again";
+}
+
 } // namespace
 } // namespace corvid
