@@ -142,6 +142,11 @@ typedef struct HardwareHostMethods {
     void (*WriteInteger)(HardwareHost* self, const char* key, int32_t value);
     double (*ReadFloat)(HardwareHost* self, const char* key, double defaultValue);
     void (*WriteFloat)(HardwareHost* self, const char* key, double value);
+    /* 22: the native id of the host's main window (the window system's id; in the host's own
+     * process also the toolkit's), or 0 while the host has none. A device's window belongs to
+     * it as a tool window: above it, never above other programs, and usable while the host's
+     * window waits for a run to end. */
+    uint64_t (*GetHostWindow)(HardwareHost* self);
 } HardwareHostMethods;
 
 struct HardwareHost {
@@ -335,6 +340,7 @@ CORVID_ABI_SLOT(HardwareHostMethods, DriveLine, 12);
 CORVID_ABI_SLOT(HardwareHostMethods, RequestStop, 14);
 CORVID_ABI_SLOT(HardwareHostMethods, WriteText, 16);
 CORVID_ABI_SLOT(HardwareHostMethods, WriteFloat, 21);
+CORVID_ABI_SLOT(HardwareHostMethods, GetHostWindow, 22);
 CORVID_ABI_SLOT(IHC11SimulatorMethods, GetName, 3);
 CORVID_ABI_SLOT(IHC11SimulatorMethods, RequestStop, 21);
 CORVID_ABI_SLOT(IHC11SimulatorMethods, GetA, 24);

@@ -35,6 +35,8 @@ public:
     DeviceState State() const { return CurrentState; }
     // Where the window was when the settings were last read or written.
     WindowPlacement StoredPlacement() const { return Placement; }
+    // The native id of the host's main window, which the device's window belongs to; 0: none.
+    uint64_t HostWindow() const { return Host.HostWindow(); }
 
     // The window is made at the first Show; without a factory the device works unseen.
     void SetViewFactory(ViewFactory factory) { MakeView = std::move(factory); }

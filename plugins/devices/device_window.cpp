@@ -2,8 +2,10 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -39,6 +41,7 @@ DeviceWindow::DeviceWindow(const Device& device)
 
 void DeviceWindow::Show() {
     if (!Placed) {
+        JoinHostWindow();
         Place(Subject.StoredPlacement());
         Placed = true;
     }
@@ -78,20 +81,71 @@ WindowPlacement DeviceWindow::Placement() const {
     return {x(), y(), width(), height()};
 }
 
-// A place that no screen shows any more (a monitor unplugged, a hand-edited configuration)
-// keeps only the size, within the screen, and the window manager places the window.
-void DeviceWindow::Place(const WindowPlacement& placement) {
-    if (!placement.Known())
+// The host names its window by its native id; in the host's own process that is a widget.
+void DeviceWindow::JoinHostWindow() {
+    const uint64_t id = Subject.HostWindow();
+    HostWindow = id ? QWidget::find(static_cast<WId>(id)) : nullptr;
+    if (!HostWindow)
         return;
+    create();
+    windowHandle()->setTransientParent(HostWindow->windowHandle());
+}
+
+// A place that no screen shows any more (a monitor unplugged, a hand-edited configuration)
+// keeps only the size, within the screen, and the window goes beside the host's window like a
+// window never placed; without a host window the window manager places it.
+void DeviceWindow::Place(const WindowPlacement& placement) {
     const QPoint corner(placement.Left, placement.Top);
-    const QScreen* screen = QGuiApplication::screenAt(corner);
+    const QScreen* screen = placement.Known() ? QGuiApplication::screenAt(corner) : nullptr;
     const QScreen* sizing = screen ? screen : QGuiApplication::primaryScreen();
-    QSize size(placement.Width, placement.Height);
-    if (sizing)
-        size = size.boundedTo(sizing->availableGeometry().size());
-    resize(size);
+    if (placement.Known())
+        resize(QSize(placement.Width, placement.Height)
+                   .boundedTo(sizing ? sizing->availableGeometry().size() : QSize()));
+    else
+        adjustSize();
     if (screen)
         move(corner);
+    else if (HostWindow)
+        move(SpotBesideHostWindow());
+}
+
+// On the right of the host's window where the screen has room, else just inside its right
+// edge; level with the top of its content (below its menu bar), and further down past the
+// host's tool windows already there while the screen has room.
+QPoint DeviceWindow::SpotBesideHostWindow() const {
+    const QRect screen = HostWindow->screen()->availableGeometry();
+    const QRect host = HostWindow->frameGeometry();
+    const int width = frameGeometry().width();
+    const int outside = host.right() + 1;
+    const int x = outside + width <= screen.right() + 1
+                      ? outside
+                      : std::max(screen.left(), std::min(outside, screen.right() + 1) - width);
+    const auto* mainWindow = qobject_cast<const QMainWindow*>(HostWindow.data());
+    const QWidget* menu = mainWindow ? mainWindow->menuWidget() : nullptr;
+    const int top = menu && menu->isVisible() ? menu->mapToGlobal(QPoint(0, menu->height())).y()
+                                              : HostWindow->geometry().top();
+    QRect spot(QPoint(x, top), frameGeometry().size());
+    const std::vector<QRect> others = OtherToolWindows();
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect& other : others)
+            if (spot.intersects(other) &&
+                other.bottom() + 1 + spot.height() <= screen.bottom() + 1) {
+                spot.moveTop(other.bottom() + 1);
+                moved = true;
+            }
+    }
+    return spot.topLeft();
+}
+
+std::vector<QRect> DeviceWindow::OtherToolWindows() const {
+    std::vector<QRect> frames;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && window->windowType() == Qt::Tool &&
+            window->windowHandle() &&
+            window->windowHandle()->transientParent() == HostWindow->windowHandle())
+            frames.push_back(window->frameGeometry());
+    return frames;
 }
 
 } // namespace corvid

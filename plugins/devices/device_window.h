@@ -7,21 +7,28 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class QLabel;
 
 namespace corvid {
 
 // The window of a device: its content above a status line that tells whether the device is
-// attached and whether the simulator runs. On its first showing it goes where the settings
-// say, when that is on a screen. Redraws are requested from any thread and made on the
-// user-interface thread, at most one waiting and at most one every MinimumInterval: a program
-// that writes a port a million times a second must not keep the user-interface thread busy.
+// attached and whether the simulator runs. It is a tool window of the host's main window: the
+// window manager keeps it above that window and below other programs. Being a window of its
+// own rather than a child of the main window, it stays usable while the main window is
+// disabled for a run, and the main window's shortcuts never see its keys. On its first showing
+// it goes where the settings say, when that is on a screen, else beside the main window; after
+// that it stays where the user leaves it. Redraws are requested from any thread and made on
+// the user-interface thread, at most one waiting and at most one every MinimumInterval: a
+// program that writes a port a million times a second must not keep the user-interface thread
+// busy.
 class DeviceWindow : public QWidget, public DeviceView {
 public:
     static constexpr int MinimumInterval = 40; // milliseconds
@@ -41,9 +48,14 @@ protected:
 
 private:
     void RefreshNow();
+    void JoinHostWindow();
     void Place(const WindowPlacement& placement);
+    QPoint SpotBesideHostWindow() const;
+    // Where the host window's other tool windows (devices, floating panes) are.
+    std::vector<QRect> OtherToolWindows() const;
 
     const Device& Subject;
+    QPointer<QWidget> HostWindow;
     // Made with the window, on the user-interface thread; work posted to a window that is gone
     // goes with it, unrun.
     TQtDispatcher WindowThread;

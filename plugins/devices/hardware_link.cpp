@@ -36,4 +36,8 @@ void HardwareLink::WriteInteger(const std::string& key, int32_t value) const {
     Host->Methods->WriteInteger(Host, key.c_str(), value);
 }
 
+uint64_t HardwareLink::HostWindow() const {
+    return Host->Methods->GetHostWindow(Host);
+}
+
 } // namespace corvid

@@ -28,6 +28,9 @@ public:
     int32_t ReadInteger(const std::string& key, int32_t defaultValue) const;
     void WriteInteger(const std::string& key, int32_t value) const;
 
+    // The native id of the host's main window; 0 while it has none.
+    uint64_t HostWindow() const;
+
 private:
     HardwareHost* Host;
     HardwareDevice* Device;

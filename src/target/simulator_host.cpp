@@ -139,6 +139,7 @@ struct THostSlots {
     static void WriteFloat(HardwareHost* self, const char* key, double value) {
         Of(self).Settings.SetString(Text(key), FloatText(value));
     }
+    static uint64_t GetHostWindow(HardwareHost* self) { return Of(self).HostWindow; }
 };
 
 namespace {
@@ -192,6 +193,7 @@ const HardwareHostMethods HardwareHostTable = {
     .WriteInteger = THostSlots::WriteInteger,
     .ReadFloat = THostSlots::ReadFloat,
     .WriteFloat = THostSlots::WriteFloat,
+    .GetHostWindow = THostSlots::GetHostWindow,
 };
 
 } // namespace

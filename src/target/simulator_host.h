@@ -4,6 +4,7 @@
 #include "foundation/notifier.h"
 #include "platform/shared_library.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     IHC11Simulator* ActiveSimulator() const { return Active; }
     // Set when a new simulator was chosen: the program must be loaded into it again.
     bool ReloadNeeded = false;
+    // The native id of the main window, which the devices' windows belong to; 0: none.
+    uint64_t HostWindow = 0;
 
     // "HC11 Board": the board becomes the target (to be loaded before the next command when it
     // was not); the active simulator stays chosen.

@@ -68,6 +68,8 @@ TMainWindow::TMainWindow()
         EditorWidget->Engine(), TWorkspaceHost{WindowThread, *this, *Dialogs, *Printing, *this});
     // The tab strip works on the buffers from now until the window is torn down.
     Tabs->installEventFilter(this);
+    // The devices' windows are tool windows of this one, from their first showing on.
+    Model->Target().HostWindow = winId();
     Model->LoadPlugins(SharedLibrariesIn(PluginDirectories()));
     if (const auto help = FindDataFile("hc11.qhp"))
         Model->LoadQuickHelp(*help);

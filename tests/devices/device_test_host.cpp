@@ -121,6 +121,9 @@ double HostReadFloat(HardwareHost* self, const char* key, double defaultValue) {
 void HostWriteFloat(HardwareHost* self, const char* key, double value) {
     Slots::Value(self, key, "") = std::to_string(value);
 }
+uint64_t HostGetHostWindow(HardwareHost* self) {
+    return Slots::Of(self).HostWindow;
+}
 
 } // extern "C"
 
@@ -147,6 +150,7 @@ const HardwareHostMethods HostMethods = {
     .WriteInteger = HostWriteInteger,
     .ReadFloat = HostReadFloat,
     .WriteFloat = HostWriteFloat,
+    .GetHostWindow = HostGetHostWindow,
 };
 
 std::filesystem::path NewDirectory() {

@@ -50,6 +50,8 @@ public:
 
     IHC11Simulator* Simulator() const { return Sim; }
     Store Settings;
+    // The native id of the window the devices' windows belong to; 0: none.
+    uint64_t HostWindow = 0;
 
 private:
     struct Interface {

@@ -16,9 +16,10 @@
 namespace corvid {
 namespace {
 
+// The shown window with that title (the windows of devices from other tests are hidden).
 QWidget* WindowTitled(const std::string& title) {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->windowTitle().toStdString() == title)
+        if (widget->isVisible() && widget->windowTitle().toStdString() == title)
             return widget;
     return nullptr;
 }

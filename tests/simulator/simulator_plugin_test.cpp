@@ -156,7 +156,7 @@ void* SimulatorPluginTest::Library = nullptr;
 TEST(PluginAbi, CAndCppSeeTheSameTables) {
     EXPECT_EQ(68 * sizeof(void*), sizeof(IHC11SimulatorMethods));
     EXPECT_EQ(15 * sizeof(void*), sizeof(HardwareDeviceMethods));
-    EXPECT_EQ(22 * sizeof(void*), sizeof(HardwareHostMethods));
+    EXPECT_EQ(23 * sizeof(void*), sizeof(HardwareHostMethods));
     EXPECT_EQ(sizeof(IHC11SimulatorMethods), CorvidAbiCSimulatorTableSize());
     EXPECT_EQ(sizeof(HardwareDeviceMethods), CorvidAbiCDeviceTableSize());
     EXPECT_EQ(sizeof(HardwareHostMethods), CorvidAbiCHardwareHostTableSize());
