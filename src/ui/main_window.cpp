@@ -341,9 +341,12 @@ void TMainWindow::OpenCommandLine(const QStringList& arguments) {
     Model->OpenCommandLine(names);
 }
 
-// Events that reach the window while it is torn down find no workspace and no editor.
+// Events that reach the window while it is torn down find no workspace and no editor. While
+// the window is disabled (a run goes on) it cannot be closed, as it could not be used.
 void TMainWindow::closeEvent(QCloseEvent* event) {
-    if (!Model || Model->CloseForExit())
+    if (!isEnabled())
+        event->ignore();
+    else if (!Model || Model->CloseForExit())
         event->accept();
     else
         event->ignore();

@@ -1,12 +1,17 @@
 #include "ui/run_window.h"
 
 #include "target/simulation_run.h"
+#include "ui/activity_indicator.h"
 #include "ui/qt_conversions.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -36,6 +41,35 @@ QPushButton* Toggle(const char* caption, const char* objectName, QWidget* parent
     button->setCheckable(true);
     return button;
 }
+
+// The main window is disabled while the run window is shown: nothing there starts another
+// command. A disabled widget disables its child windows too, so the run window, a window of
+// its own, is enabled again. Afterwards the keyboard goes back to the main window, unless the
+// user is working in another window (a device's).
+class THeldOwner {
+public:
+    explicit THeldOwner(QWidget& runWindow)
+        : RunWindow(runWindow), Owner(runWindow.parentWidget()) {
+        if (!Owner)
+            return;
+        Owner->setEnabled(false);
+        RunWindow.setEnabled(true);
+    }
+    ~THeldOwner() {
+        if (!Owner)
+            return;
+        Owner->setEnabled(true);
+        const QWidget* active = QApplication::activeWindow();
+        if (!active || active == &RunWindow)
+            Owner->activateWindow();
+    }
+    THeldOwner(const THeldOwner&) = delete;
+    THeldOwner& operator=(const THeldOwner&) = delete;
+
+private:
+    QWidget& RunWindow;
+    QPointer<QWidget> Owner;
+};
 
 } // namespace
 
@@ -80,6 +114,8 @@ TRunWindow::TRunWindow(TDispatcher& windowThread, QWidget* parent)
     ResetButton->setObjectName("ResetButton");
     for (QPushButton* button : {OffBtn, PauseBtn, HaltButton, ResetButton})
         buttons->addWidget(button);
+    Animation = new TActivityIndicator(this);
+    buttons->addWidget(Animation);
     grid->addLayout(buttons, grid->rowCount(), 0, 1, 3);
 
     // One of the two may be down, or neither.
@@ -119,7 +155,10 @@ bool TRunWindow::Run(IHC11Simulator& simulator, int32_t stopAddress,
                : PauseBtn->isChecked() ? TRunState::Paused
                                        : TRunState::Running;
     };
-    const auto follow = [&] { run.SetState(state()); };
+    const auto follow = [&] {
+        run.SetState(state());
+        Animation->SetPlaying(run.Running() && state() == TRunState::Running);
+    };
     const QMetaObject::Connection offChanged = connect(OffBtn, &QPushButton::toggled, this, follow);
     const QMetaObject::Connection pauseChanged =
         connect(PauseBtn, &QPushButton::toggled, this, follow);
@@ -128,17 +167,39 @@ bool TRunWindow::Run(IHC11Simulator& simulator, int32_t stopAddress,
                 [&run](double megahertz) { run.SetSpeedLimit(megahertz); });
     // The run starts once the window is up: a run that ends at once must find the window there
     // to close, not close it before it opens.
-    QTimer::singleShot(0, this, [&] {
+    QTimer starter;
+    starter.setSingleShot(true);
+    connect(&starter, &QTimer::timeout, this, [&] {
         run.Start(stopAddress, MaxSpeedNumberEdit->value());
         follow();
     });
+    QEventLoop shown;
+    connect(this, &QDialog::finished, &shown, &QEventLoop::quit);
+    const THeldOwner held(*this);
+    setResult(0);
     HaltButton->setFocus();
-    const int result = exec();
+    show();
+    raise();
+    activateWindow();
+    starter.start(0);
+    shown.exec();
+    if (isVisible()) // the program is quitting
+        done(QDialog::Rejected);
     disconnect(offChanged);
     disconnect(pauseChanged);
     disconnect(speedChanged);
     run.Stop();
-    return result == ResetResult;
+    Animation->SetPlaying(false);
+    return result() == ResetResult;
+}
+
+// Esc is the key of the cancel button, and that is "&Reset".
+void TRunWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        ResetButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace corvid

@@ -14,25 +14,35 @@ class QPushButton;
 
 namespace corvid {
 
+class TActivityIndicator;
 class TDispatcher;
 struct TRunFigures;
 
 // The "Running..." window: the figures of a simulator run (clock ticks, the cycles of this run,
 // program address, run time, actual speed with its bar), the speed limit, "Off" and "Pause"
-// (at most one down, both may be up), "&Halt" and "&Reset". The run thread lives exactly as
-// long as the window is shown.
+// (at most one down, both may be up), "&Halt", "&Reset" (also Esc) and an animation that
+// plays while the processor runs. The run thread lives exactly as long as the window is
+// shown.
+//
+// The window stays on top but is not modal: modality would also hold the device windows, which
+// the user works while the program runs. Instead the window's parent (the main window) is
+// disabled during the run, so that no other command starts; windows of their own, such as the
+// devices', stay usable.
 class TRunWindow : public QDialog {
     Q_OBJECT
 
 public:
     TRunWindow(TDispatcher& windowThread, QWidget* parent);
 
-    // Shows the window modally and runs the simulator until the run ends by itself (a
-    // breakpoint, an error, the stop address; -1: none) or the user stops it. True when the
-    // user asked for a reset with "&Reset", for the caller to carry out. refreshed follows
-    // every refresh of the figures.
+    // Shows the window and runs the simulator until the run ends by itself (a breakpoint, an
+    // error, the stop address; -1: none) or the user stops it; the events of every window are
+    // handled meanwhile. True when the user asked for a reset with "&Reset", for the caller to
+    // carry out. refreshed follows every refresh of the figures.
     bool Run(IHC11Simulator& simulator, int32_t stopAddress,
              const std::function<void()>& refreshed = {});
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TDispatcher& WindowThread;
@@ -47,6 +57,7 @@ private:
     QPushButton* PauseBtn;
     QPushButton* HaltButton;
     QPushButton* ResetButton;
+    TActivityIndicator* Animation;
 
     void Show(const TRunFigures& figures);
 };
