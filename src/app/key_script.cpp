@@ -1,7 +1,9 @@
 #include "app/key_script.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -35,11 +37,25 @@ struct TActionWord {
 };
 
 constexpr TActionWord ActionWords[] = {
-    {"type", TKeyScript::TAction::Type, true},    {"key", TKeyScript::TAction::Key, true},
-    {"menu", TKeyScript::TAction::Menu, true},    {"button", TKeyScript::TAction::Button, true},
-    {"close", TKeyScript::TAction::Close, false}, {"grab", TKeyScript::TAction::Grab, true},
+    {"type", TKeyScript::TAction::Type, true},     {"key", TKeyScript::TAction::Key, true},
+    {"menu", TKeyScript::TAction::Menu, true},     {"button", TKeyScript::TAction::Button, true},
+    {"window", TKeyScript::TAction::Window, true}, {"expect", TKeyScript::TAction::Expect, true},
+    {"close", TKeyScript::TAction::Close, false},  {"grab", TKeyScript::TAction::Grab, true},
     {"wait", TKeyScript::TAction::Wait, true},
 };
+
+constexpr int ExpectIntervalMs = 50;
+
+// What a screen reader reads of the widget: its text, or else its value and name.
+QString ShownText(QWidget* widget) {
+    QAccessibleInterface* accessible =
+        widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    if (!accessible)
+        return {};
+    if (QAccessibleTextInterface* text = accessible->textInterface())
+        return text->text(0, text->characterCount());
+    return accessible->text(QAccessible::Value) + accessible->text(QAccessible::Name);
+}
 
 } // namespace
 
@@ -89,6 +105,8 @@ void TKeyScript::PlayNext() {
         QTimer::singleShot(milliseconds, this, &TKeyScript::PlayNext);
         return;
     }
+    if (step.Action == TAction::Expect)
+        return Expect(step);
     // Scheduled first: a step that opens a modal dialog returns only when the dialog closes,
     // and the following steps are what closes it.
     Start();
@@ -121,10 +139,13 @@ QString TKeyScript::Play(const TStep& step) {
         return ChooseMenuItem(step.Argument);
     case TAction::Button:
         return ClickButton(step.Argument);
+    case TAction::Window:
+        return ActivateWindow(step.Argument);
     case TAction::Close:
         Window.close();
         return {};
     case TAction::Wait: // played by PlayNext
+    case TAction::Expect:
         return {};
     case TAction::Grab:
         if (!Window.grab().save(step.Argument))
@@ -138,6 +159,8 @@ QString TKeyScript::ChooseMenuItem(const QString& path) {
     // A person cannot reach the menu while a dialog holds the window.
     if (const QWidget* modal = QApplication::activeModalWidget())
         return "the dialog \"" + modal->windowTitle() + "\" is open";
+    if (!Window.isEnabled())
+        return "the main window is disabled";
     const QStringList captions = path.split('>');
     QList<QAction*> actions = Window.menuBar()->actions();
     for (qsizetype index = 0; index < captions.size(); ++index) {
@@ -168,6 +191,42 @@ QString TKeyScript::ClickButton(const QString& caption) {
             return {};
         }
     return "no button " + caption + " in " + window->windowTitle();
+}
+
+QString TKeyScript::ActivateWindow(const QString& title) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle().startsWith(title)) {
+            window->raise();
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window))
+                return "the window " + title + " does not become active";
+            return {};
+        }
+    return "no window " + title;
+}
+
+void TKeyScript::Expect(const TStep& step) {
+    std::fprintf(stderr, "corvid: key script line %d: %s\n", step.Line,
+                 qPrintable(DescribeTarget()));
+    auto* check = new QTimer(this);
+    check->setInterval(ExpectIntervalMs);
+    QElapsedTimer waited;
+    waited.start();
+    connect(check, &QTimer::timeout, this, [this, step, check, waited] {
+        const QString shown = ShownText(KeyTarget());
+        const bool found = shown.contains(step.Argument);
+        if (!found && waited.elapsed() < ExpectTimeoutMs)
+            return;
+        check->stop();
+        check->deleteLater();
+        std::fprintf(stderr, "corvid: key script line %d: the text shown:\n%s\n", step.Line,
+                     qPrintable(shown));
+        if (found)
+            PlayNext();
+        else
+            Fail(step, "the text " + step.Argument + " never showed");
+    });
+    check->start();
 }
 
 QWidget* TKeyScript::KeyTarget() const {

@@ -18,8 +18,14 @@ namespace corvid {
 //
 //   type TEXT        types the characters of TEXT into the widget that has the focus
 //   key KEYS         presses a key combination once: "Return", "Down", "Ctrl+Z", "Alt+X"
-//   menu A > B       chooses the menu item at that path (captions without '&')
+//   menu A > B       chooses the menu item at that path (captions without '&'); refused
+//                    while the main window is disabled (a run goes on)
 //   button TEXT      clicks the button or check box captioned TEXT in the active window
+//   window TITLE     makes the shown window whose title starts with TITLE the active one, as
+//                    a click on it would (a device's window while the program runs)
+//   expect TEXT      waits until the widget that has the focus shows TEXT (its accessible
+//                    text), at most ExpectTimeoutMs, then writes what it shows to standard
+//                    error; fails when TEXT never shows
 //   close            presses the main window's close button
 //   grab FILE        saves a picture of the main window as FILE (PNG), for the README
 //   wait MS          lets MS milliseconds pass before the next step (a run to finish)
@@ -31,8 +37,10 @@ public:
     static constexpr int StepIntervalMs = 150;
     // The exit status of a program whose script could not be played.
     static constexpr int FailureExitStatus = 3;
+    // How long "expect" waits for its text: far more than a slow machine takes.
+    static constexpr int ExpectTimeoutMs = 30000;
 
-    enum class TAction { Type, Key, Menu, Button, Close, Grab, Wait };
+    enum class TAction { Type, Key, Menu, Button, Window, Expect, Close, Grab, Wait };
     struct TStep {
         TAction Action;
         QString Argument;
@@ -58,6 +66,9 @@ private:
     QString Play(const TStep& step);
     QString ChooseMenuItem(const QString& path);
     QString ClickButton(const QString& caption);
+    QString ActivateWindow(const QString& title);
+    // Checks the focus widget's text every few milliseconds until it shows the step's text.
+    void Expect(const TStep& step);
     // Where keys go: the focus widget of the active modal dialog, else the focus widget.
     QWidget* KeyTarget() const;
     // Where keys go, for the trace on standard error.

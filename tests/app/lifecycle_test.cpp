@@ -280,6 +280,29 @@ TEST_F(LifecycleTest, ADebuggingSessionInTheSimulatorStopsAtTheBreakpoint) {
     EXPECT_EQ(ReadFile(file), " ORG $E000\n LDAA #1\n LDAB #2\n ABA\n STAA $40\n;DONE BRA DONE\n");
 }
 
+// The greeting example in the simulator with the SCI terminal attached: while the program runs,
+// the terminal window is clicked and typed into, and the program's echo shows there (the key
+// script waits for the text rather than for a time). Halt ends the run; nothing typed reached
+// the source, which needs no saving at exit.
+TEST_F(LifecycleTest, TheTerminalIsTypedIntoWhileTheProgramRuns) {
+    const fs::path file = Dir / "sim-hello.asm";
+    fs::copy_file(CORVID_SOURCE_DIR "/examples/sim-hello/sim-hello.asm", file);
+    const std::string source = ReadFile(file);
+    const TRun run = Run({file}, "menu Run > HC11 > Target > 68HC11 Simulator\n"
+                                 "menu Run > HC11 > Hardware > SCI Terminal\n"
+                                 "window Corvid\nkey F5\nkey Y\n"
+                                 "window SCI Terminal\nexpect Hello from the 68HC11\n"
+                                 "type corvid\nexpect corvid\n"
+                                 "window Running...\nbutton Halt\n"
+                                 "menu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    EXPECT_NE(run.Errors.find("the text shown:\nHello from the 68HC11\ncorvid\n"),
+              std::string::npos)
+        << run;
+    EXPECT_EQ(ReadFile(file), source);
+    EXPECT_TRUE(fs::exists(Dir / "sim-hello.s19")) << "F5 assembled the program";
+}
+
 // Watching a register: the run stops at the breakpoint, Ctrl+2 goes to the Debug pane, Insert
 // adds a watch of A (the dialog's first choice), Ctrl+C copies the watch lines, Enter opens the
 // Modify dialog (OK changes nothing), and the next run brings the keyboard back to the source,
