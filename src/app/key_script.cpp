@@ -198,7 +198,7 @@ QString TKeyScript::ActivateWindow(const QString& title) {
         if (window->isVisible() && window->windowTitle().startsWith(title)) {
             window->raise();
             window->activateWindow();
-            if (!QTest::qWaitForWindowActive(window))
+            if (!QTest::qWaitForWindowActive(window, PatienceMs))
                 return "the window " + title + " does not become active";
             return {};
         }
@@ -215,7 +215,7 @@ void TKeyScript::Expect(const TStep& step) {
     connect(check, &QTimer::timeout, this, [this, step, check, waited] {
         const QString shown = ShownText(KeyTarget());
         const bool found = shown.contains(step.Argument);
-        if (!found && waited.elapsed() < ExpectTimeoutMs)
+        if (!found && waited.elapsed() < PatienceMs)
             return;
         check->stop();
         check->deleteLater();

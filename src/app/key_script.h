@@ -24,7 +24,7 @@ namespace corvid {
 //   window TITLE     makes the shown window whose title starts with TITLE the active one, as
 //                    a click on it would (a device's window while the program runs)
 //   expect TEXT      waits until the widget that has the focus shows TEXT (its accessible
-//                    text), at most ExpectTimeoutMs, then writes what it shows to standard
+//                    text), at most PatienceMs, then writes what it shows to standard
 //                    error; fails when TEXT never shows
 //   close            presses the main window's close button
 //   grab FILE        saves a picture of the main window as FILE (PNG), for the README
@@ -37,8 +37,9 @@ public:
     static constexpr int StepIntervalMs = 150;
     // The exit status of a program whose script could not be played.
     static constexpr int FailureExitStatus = 3;
-    // How long "expect" waits for its text: far more than a slow machine takes.
-    static constexpr int ExpectTimeoutMs = 30000;
+    // How long "window" and "expect" wait for what they need: far more than a slow machine
+    // takes.
+    static constexpr int PatienceMs = 30000;
 
     enum class TAction { Type, Key, Menu, Button, Window, Expect, Close, Grab, Wait };
     struct TStep {
