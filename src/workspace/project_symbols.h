@@ -11,6 +11,7 @@
 namespace corvid {
 
 class TBufferList;
+struct TLanguage;
 class TLanguageTable;
 class TProjectFile;
 class TProjectSymbol;
@@ -29,6 +30,10 @@ struct TSymbolEntry {
 
     friend bool operator==(const TSymbolEntry&, const TSymbolEntry&) = default;
 };
+
+// The labels that a language's scanner finds in a text, in their order, named after the text's
+// file; none for a language without a scanner.
+std::vector<TSymbolEntry> ScanLabels(const TLanguage* language, TTextEditorFile& text);
 
 // The labels defined in the project's files: gathered with each file's language scanner, from
 // the file's open buffer (unsaved changes included) or from disk, and coloured in the editor
