@@ -151,14 +151,6 @@ TProjectFile* TProjectSymbols::ProjectFileOf(const std::string& fileName) const 
     return fileName.empty() ? nullptr : Tree.FindFile(fileName);
 }
 
-std::vector<TSymbolEntry> TProjectSymbols::SymbolsOf(const std::string& fileName) const {
-    std::vector<TSymbolEntry> entries;
-    if (const TProjectFile* file = ProjectFileOf(fileName))
-        for (const TProjectSymbol* symbol : file->Symbols)
-            entries.push_back(EntryOf(*symbol, *file));
-    return entries;
-}
-
 std::vector<TSymbolEntry> TProjectSymbols::Find(std::string_view prefix) const {
     std::vector<TSymbolEntry> found;
     for (const TProjectFile* file : Tree.Files)

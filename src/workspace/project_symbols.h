@@ -63,8 +63,6 @@ public:
 
     // The project file of that name (names compare exactly); none when the project lacks it.
     TProjectFile* ProjectFileOf(const std::string& fileName) const;
-    // The symbols of one file, in their order; none for a file outside the project.
-    std::vector<TSymbolEntry> SymbolsOf(const std::string& fileName) const;
     // Every symbol whose name begins with the prefix, letters compared ignoring case: files in
     // project order, symbols in file order. An empty prefix finds them all.
     std::vector<TSymbolEntry> Find(std::string_view prefix) const;
