@@ -57,6 +57,7 @@ THelpWindow::THelpWindow(std::vector<std::string> guidePaths, QWidget* parent)
     FindEdit->setAccessibleName("Find");
     FindEdit->setPlaceholderText("Find (Ctrl+F)");
     FindStatus->setObjectName("HelpFindStatus");
+    FindStatus->setMinimumWidth(FindStatus->fontMetrics().horizontalAdvance("Not found") + 8);
     Contents->setObjectName("HelpContents");
     Contents->setAccessibleName("Contents");
     Contents->setHeaderHidden(true);
@@ -73,11 +74,11 @@ THelpWindow::THelpWindow(std::vector<std::string> guidePaths, QWidget* parent)
     bar->addWidget(BackButton);
     bar->addWidget(ForwardButton);
     bar->addSpacing(12);
-    bar->addWidget(FindEdit, 1);
+    bar->addWidget(FindEdit, 2);
     bar->addWidget(findPrevious);
     bar->addWidget(findNext);
     bar->addWidget(FindStatus);
-    bar->addStretch();
+    bar->addStretch(1);
     bar->addWidget(OpenInBrowserButton);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(Contents);
@@ -166,6 +167,7 @@ void THelpWindow::FillContents() {
             continue;
         auto* item = level == 2 ? new QTreeWidgetItem(Contents) : new QTreeWidgetItem(chapter);
         item->setText(0, block.text().simplified());
+        item->setToolTip(0, item->text(0));
         item->setData(0, AnchorRole, anchor);
         if (level == 2)
             chapter = item;
@@ -196,15 +198,15 @@ void THelpWindow::Find(QTextDocument::FindFlags direction) {
     FindStatus->clear();
     if (Page->find(text, direction))
         return;
-    const QTextCursor before = Page->textCursor();
+    if (Page->document()->find(text).isNull()) {
+        FindStatus->setText("Not found");
+        return;
+    }
     QTextCursor wrapped(Page->document());
     wrapped.movePosition(direction & QTextDocument::FindBackward ? QTextCursor::End
                                                                  : QTextCursor::Start);
     Page->setTextCursor(wrapped);
-    if (Page->find(text, direction))
-        return;
-    Page->setTextCursor(before);
-    FindStatus->setText("Not found");
+    Page->find(text, direction);
 }
 
 // The desktop opens the page with xdg-open; when it cannot (no xdg-open, no browser set for

@@ -146,6 +146,14 @@ TEST_F(HelpWindowTest, FindFindsEachPlaceInTurnAndSaysWhenThereIsNone) {
     QTest::keyClick(&find, Qt::Key_Return);
     EXPECT_EQ(status.text(), "Not found");
     EXPECT_EQ(page.textCursor().position(), first) << "the page stays where it was";
+
+    // Also when the reader went elsewhere through the contents since.
+    auto& contents = Part<QTreeWidget>(help, "HelpContents");
+    Click(contents, ContentsItem(contents, "Troubleshooting"));
+    const int reading = page.verticalScrollBar()->value();
+    Click(help, "FindNext");
+    EXPECT_EQ(status.text(), "Not found");
+    EXPECT_EQ(page.verticalScrollBar()->value(), reading);
 }
 
 // F1 leads to the entry of the instruction or directive at the caret (on it or just after
