@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev                  # libFuzzer and sanitizers
     binutils-m68hc1x                          # GNU as for m68hc11: the assembler's reference
     xdg-utils                                 # opening the help page in the desktop's browser
+    python3                                   # the user guide's instruction reference script
     librsvg2-bin                              # drawing the icon's bitmaps from its SVG
     desktop-file-utils appstream shared-mime-info groff-base  # checking the installed files
     dpkg-dev                                  # cpack -G DEB: the package's dependencies

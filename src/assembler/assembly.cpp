@@ -163,6 +163,7 @@ void TAssembly::DefineLabel() {
         if (Assembler.FindLabelIndex(name, hash) >= 0)
             Raise("Error:Label redeclared");
         label = &Assembler.AddLabel(name, hash);
+        label->Line = Current->Line;
         label->IsAddress = true;
         label->Address = PC;
         label->AddressKnown = AddressKnown;

@@ -28,6 +28,7 @@ struct TAsmLabel {
     int Value = 0;
     int DataCount = 0; // items of that first data directive (bytes, or words for FDB)
     int DataKind = 0;  // 0 nothing yet, -1 an instruction, 1 byte data, 2 word data
+    int Line = 0;      // of the definition, counted from 1
 };
 
 // Message kinds.

@@ -111,12 +111,57 @@ void ComputeOpensAndCloses(TTextEditorLine& line, const TCommentRules& rules) {
 
 enum class TState { Normal, Identifier, Number, String, Comment, PrefixStart, PrefixDigits };
 
-// Colours one line from column 0 to the end of its visible part.
+// Where the colourer's spans go: the cells of a painted row, or the kind of one character.
+class TSpanSink {
+public:
+    virtual ~TSpanSink() = default;
+    // Inclusive columns.
+    virtual void Span(int from, int to, TColourClass colourClass, TColourPair colours) = 0;
+};
+
+class TRowSink final : public TSpanSink {
+public:
+    explicit TRowSink(TColourRow& row) : Row(row) {}
+    void Span(int from, int to, TColourClass, TColourPair colours) override {
+        Row.ColorSpan(from, to, colours, 0);
+    }
+
+private:
+    TColourRow& Row;
+};
+
+class TKindSink final : public TSpanSink {
+public:
+    explicit TKindSink(int column) : Column(column) {}
+    TTextKind Kind = TTextKind::Code;
+    void Span(int from, int to, TColourClass colourClass, TColourPair) override {
+        if (from <= Column && Column <= to)
+            Kind = KindOf(colourClass);
+    }
+
+private:
+    int Column;
+
+    static TTextKind KindOf(TColourClass colourClass) {
+        switch (colourClass) {
+        case ccString:
+            return TTextKind::String;
+        case ccBlockComment:
+        case ccLineComment:
+            return TTextKind::Comment;
+        default:
+            return TTextKind::Code;
+        }
+    }
+};
+
+// Colours one line from column 0 up to end (the end of its visible part).
 class TLineColourer {
 public:
-    TLineColourer(const TTextEditorMultiFileInfo& language, std::string_view text, TColourRow& row)
-        : Language(language), Rules(language), Text(text), Row(row),
-          End(std::min(text.size(), static_cast<size_t>(std::max(row.EndColumn(), 0)))) {}
+    TLineColourer(const TTextEditorMultiFileInfo& language, std::string_view text, TSpanSink& sink,
+                  int end)
+        : Language(language), Rules(language), Text(text), Sink(sink),
+          End(std::min(text.size(), static_cast<size_t>(std::max(end, 0)))) {}
 
     void Run(bool startsInComment) {
         State = startsInComment ? TState::Comment : TState::Normal;
@@ -151,20 +196,20 @@ private:
     const TTextEditorMultiFileInfo& Language;
     TCommentRules Rules;
     std::string_view Text;
-    TColourRow& Row;
+    TSpanSink& Sink;
     size_t End;
     size_t Position = 0;
     TState State = TState::Normal;
 
     char Current() const { return Text[Position]; }
 
-    void Span(size_t length, TColourPair colours) {
+    void Span(size_t length, TColourClass colourClass, TColourPair colours) {
         const int from = static_cast<int>(Position);
-        Row.ColorSpan(from, from + static_cast<int>(length) - 1, colours, 0);
+        Sink.Span(from, from + static_cast<int>(length) - 1, colourClass, colours);
         Position += length;
     }
     void Span(size_t length, TColourClass colourClass) {
-        Span(length, Language.Colors[colourClass]);
+        Span(length, colourClass, Language.Colors[colourClass]);
     }
     void Enter(TState state, TColourClass colourClass) {
         Span(1, colourClass);
@@ -182,7 +227,7 @@ private:
 
     void Normal() {
         if (const TTextEditorReservedWord* word = ReservedWordHere()) {
-            Span(word->Text.size(), word->Colours);
+            Span(word->Text.size(), ccReservedWord, word->Colours);
             return;
         }
         const char c = Current();
@@ -280,7 +325,19 @@ void TGoodSyntaxHighlighter::ColorLine(int line, const TTextEditor& editor, TCol
     if (line < 0 || line >= file.LineCount())
         return;
     const TTextEditorLine& text = file.Lines.Get(line);
-    TLineColourer(file.ActiveLanguage(), text.Text.View(), row).Run(text.Has(lfInBlockComment));
+    TRowSink sink(row);
+    TLineColourer(file.ActiveLanguage(), text.Text.View(), sink, row.EndColumn())
+        .Run(text.Has(lfInBlockComment));
+}
+
+TTextKind TextKindAt(const TTextEditorFile& file, const TTextEditorMultiFileInfo& language,
+                     int line, int column) {
+    if (line < 0 || line >= file.LineCount() || column < 0)
+        return TTextKind::Code;
+    const TTextEditorLine& text = file.Lines.Get(line);
+    TKindSink sink(column);
+    TLineColourer(language, text.Text.View(), sink, column + 1).Run(text.Has(lfInBlockComment));
+    return sink.Kind;
 }
 
 void TGoodSyntaxHighlighter::RescanAll(TTextEditorFile& file) {

@@ -53,15 +53,25 @@ std::string InstalledDataDirectory() {
     return WithSlash((program.parent_path().parent_path() / "share" / "corvid").string());
 }
 
-std::optional<std::string> FindDataFile(std::string_view name) {
+std::vector<std::string> DataFileCandidates(std::string_view name) {
+    std::vector<std::string> candidates;
     for (const std::string& directory :
-         {UserConfigDirectory(), ProgramDirectory(), InstalledDataDirectory()}) {
-        const std::string candidate = directory + std::string(name);
+         {UserConfigDirectory(), ProgramDirectory(), InstalledDataDirectory()})
+        candidates.push_back(directory + std::string(name));
+    return candidates;
+}
+
+std::optional<std::string> FirstExistingFile(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
         std::error_code error;
-        if (fs::is_regular_file(candidate, error))
-            return candidate;
+        if (fs::is_regular_file(path, error))
+            return path;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> FindDataFile(std::string_view name) {
+    return FirstExistingFile(DataFileCandidates(name));
 }
 
 std::optional<std::string> FindWritableDataFile(std::string_view name) {

@@ -19,6 +19,11 @@ std::string ProgramDirectory();
 // <prefix>/share/corvid/ for the installed program.
 std::string InstalledDataDirectory();
 
+// The paths a data file of that name is looked up at, in order: what a report of a missing
+// file names.
+std::vector<std::string> DataFileCandidates(std::string_view name);
+// The first of the paths that is an existing plain file.
+std::optional<std::string> FirstExistingFile(const std::vector<std::string>& paths);
 // The first existing file of that name along the three directories.
 std::optional<std::string> FindDataFile(std::string_view name);
 

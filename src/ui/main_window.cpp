@@ -88,6 +88,7 @@ TMainWindow::TMainWindow()
 TMainWindow::~TMainWindow() {
     Tabs->removeEventFilter(this);
     AutoAssembleTimer.stop();
+    BrowserScanTimer.stop();
     Subscriptions.clear();
     MessageShownSubscription.Reset();
     CommandRanSubscription.Reset();
@@ -258,7 +259,13 @@ void TMainWindow::ConnectEditor() {
     AutoAssembleTimer.setSingleShot(true);
     AutoAssembleTimer.setInterval(0);
     connect(&AutoAssembleTimer, &QTimer::timeout, this, [this] { Model->TextChanged(); });
+    // The Browser pane scans the text again once a burst of typing has paused, not at every key.
+    constexpr int BrowserScanDelayMs = 300;
+    BrowserScanTimer.setSingleShot(true);
+    BrowserScanTimer.setInterval(BrowserScanDelayMs);
+    connect(&BrowserScanTimer, &QTimer::timeout, this, [this] { Model->Browser().TextChanged(); });
     connect(EditorWidget, &TEditorWidget::TextChanged, this, [this] {
+        BrowserScanTimer.start();
         if (Model->Assembler().AutoAssemble)
             AutoAssembleTimer.start();
     });

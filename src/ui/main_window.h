@@ -28,6 +28,7 @@ class TEditorWidget;
 class TFileManagerPane;
 class TFindInFilesDialog;
 class TGrepPane;
+class THelpWindow;
 class TListingPane;
 class TMessagePane;
 class TOptionsDialog;
@@ -109,6 +110,7 @@ private:
     TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept
     TRunWindow* RunWindow = nullptr;         // created on first use and kept
     QTimer AutoAssembleTimer;
+    QTimer BrowserScanTimer; // the Browser pane's labels, once typing pauses
     TStatusPanel* MessageStatusInfo;
     TStatusPanel* QuickHelpStatus;
     TStatusPanel* InsertStatusInfo;
@@ -123,6 +125,7 @@ private:
     TToDoWindow* ToDoWindow = nullptr;
     TClipboardWindow* ClipboardWindow = nullptr;
     TPenteForm* PenteForm = nullptr;
+    THelpWindow* HelpWindow = nullptr;
 
     void BuildStatusBar();
     void BuildMenus();
@@ -135,7 +138,7 @@ private:
     void FollowModel();
     void ConnectEditor();
     void ShowQuickHelp();
-    QString QuickHelpAt(int line, int column) const;
+    QString WordHintAt(int line, int column) const;
     // The "Find In Files" dialog, then the search with its progress, into the "Grep" pane.
     void FindInFiles();
 

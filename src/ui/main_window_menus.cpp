@@ -12,6 +12,7 @@
 #include "ui/editor_widget.h"
 #include "ui/fixed_font.h"
 #include "ui/grep_pane.h"
+#include "ui/help_window.h"
 #include "ui/information_dialog.h"
 #include "ui/options_dialog.h"
 #include "ui/output_panes.h"
@@ -29,10 +30,8 @@
 #include "workspace/workspace.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QUrl>
 
 namespace corvid {
 
@@ -152,10 +151,14 @@ void TMainWindow::ShowOptions() {
         SaveDefaultConfiguration();
 }
 
+// F1 on an instruction or directive in the editor opens the guide at its entry.
 void TMainWindow::ShowHelp() {
-    const auto page = FindDataFile("corvidhelp.htm");
-    if (!page || !QDesktopServices::openUrl(QUrl::fromLocalFile(FromFileName(*page))))
-        QMessageBox::critical(this, "Error", "Cannot find help files and/or web browser");
+    if (!HelpWindow)
+        HelpWindow = new THelpWindow(DataFileCandidates(THelpWindow::GuideName), this);
+    const std::string anchor = EditorWidget->hasFocus()
+                                   ? Model->WordHint().HelpAnchorAtCaret(EditorWidget->Engine())
+                                   : std::string();
+    HelpWindow->ShowGuide(FromBytes(anchor));
 }
 
 void TMainWindow::ShowToDo() {

@@ -1,4 +1,5 @@
-// The panes of the assembler and the build, and the quick help at the caret and the mouse.
+// The panes of the assembler and the build, the quick help at the caret and the hint at the
+// mouse.
 
 #include "ui/main_window.h"
 
@@ -20,17 +21,7 @@
 
 #include <QTimer>
 
-#include <cctype>
-
 namespace corvid {
-
-namespace {
-
-bool IsWordCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-} // namespace
 
 void TMainWindow::BuildPaneContents() {
     MessagePane = new TMessagePane(Model->Messages(), Model->Commands(), this);
@@ -59,7 +50,7 @@ void TMainWindow::BuildPaneContents() {
     PortTimer = new QTimer(this);
     connect(PortTimer, &QTimer::timeout, this, [this] { Model->Port().Poll(); });
     PortTimer->start(TBoardPort::PollInterval);
-    EditorWidget->ToolTipAt = [this](int line, int column) { return QuickHelpAt(line, column); };
+    EditorWidget->ToolTipAt = [this](int line, int column) { return WordHintAt(line, column); };
 }
 
 void TMainWindow::RegisterPanes() {
@@ -101,17 +92,9 @@ void TMainWindow::ShowQuickHelp() {
     QuickHelpStatus->setText(entry ? FromBytes(TQuickHelp::StatusText(*entry)) : QString());
 }
 
-// The help line of the word under the mouse, as the editor's tooltip; none over blanks and
-// beyond the text.
-QString TMainWindow::QuickHelpAt(int line, int column) const {
-    const TTextEditorFile& file = EditorWidget->Engine().File();
-    if (line < 0 || line >= file.LineCount() || column < 0)
-        return {};
-    const std::string_view text = file.LineText(line);
-    if (static_cast<size_t>(column) >= text.size() || !IsWordCharacter(text[column]))
-        return {};
-    const TQuickHelpEntry* entry = Model->QuickHelp().Lookup(text, column);
-    return entry ? FromBytes(TQuickHelp::StatusText(*entry)) : QString();
+// What Corvid tells about the word under the mouse, as the editor's tooltip.
+QString TMainWindow::WordHintAt(int line, int column) const {
+    return FromBytes(Model->WordHint().HintAt(EditorWidget->Engine().File(), line, column));
 }
 
 } // namespace corvid

@@ -79,6 +79,7 @@ void TAsmForm::MakeOutput() {
     Assembler.CompatibilityMode = CompatibilityMode;
     const std::string moduleName = TBufferList::ShortName(file);
     const TBufferId source = Buffers.IdOf(file);
+    AssembledBuffer = source;
 
     TEditorFileParser parser;
     parser.Source = &file;

@@ -2,6 +2,7 @@
 
 #include "assembler/hc11_assembler.h"
 #include "foundation/notifier.h"
+#include "workspace/buffer_list.h"
 #include "workspace/workspace_host.h"
 
 #include <functional>
@@ -9,7 +10,6 @@
 
 namespace corvid {
 
-class TBufferList;
 class TTextEditorHighlightWordHelper;
 class TMessageList;
 
@@ -41,6 +41,8 @@ public:
     int MessageLength = 0;
     // The entry address of the last assembly; -1 when it had no instruction.
     int StartAddress = -1;
+    // The buffer the last assembly read: the labels belong to its text.
+    TBufferId AssembledBuffer = NoBuffer;
 
     // After every assembly: the debugger brings its label views up to date.
     TNotifier<> Assembled;

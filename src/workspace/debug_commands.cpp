@@ -61,6 +61,18 @@ bool TDebugCommands::TargetReady() {
 IHC11Simulator* TDebugCommands::Simulator() const {
     return Target.BoardIsTarget() ? nullptr : Target.ActiveSimulator();
 }
+
+std::optional<uint32_t> TDebugCommands::LoadedMemory(TBufferId program, int32_t address,
+                                                     int size) const {
+    IHC11Simulator* simulator = Simulator();
+    if (!simulator || program == NoBuffer || program != LoadedBuffer || address < 0 ||
+        address + size > 0x10000)
+        return std::nullopt;
+    const auto at = static_cast<uint32_t>(address);
+    return size == 2 ? simulator->Methods->ReadWord(simulator, at)
+                     : simulator->Methods->ReadByte(simulator, at);
+}
+
 std::vector<THC11SymbolBookmark*> TDebugCommands::CodeMarks() const {
     std::vector<THC11SymbolBookmark*> marks;
     for (TTextEditorBookmark* bookmark : Buffers.CurrentBuffer().Bookmarks)

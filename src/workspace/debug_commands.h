@@ -4,6 +4,7 @@
 #include "workspace/workspace_host.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     void Reset();
     void ToggleBreakpoint();
     void ClearBreakpoints();
+
+    // The byte (size 1) or word (size 2) at an address of the simulator's memory while the
+    // program of that buffer is loaded there; none otherwise, and none on the board, whose
+    // memory only a monitor command reads.
+    std::optional<uint32_t> LoadedMemory(TBufferId program, int32_t address, int size) const;
 
     // The address of the code of the caret's line; -1 when it has none.
     int32_t AddressOfCaretLine() const;

@@ -7,6 +7,7 @@
 #include "parsing/asm_tokens.h"
 #include "parsing/c_tokens.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace corvid {
@@ -193,11 +194,17 @@ TLanguage* Hc11Language(TTextEditorReservedWordList* extraWords) {
     settings.NumberCharacters = NumberCharacters(false);
     settings.Colors[ccReservedWord] = WhiteOnNavy;
     settings.AddReservedWord("rmb");
-    // Every mnemonic of the assembler, in its word table's order.
+    // Every mnemonic of the assembler, in its word table's order; they and the directives are
+    // what the help explains.
     const TAsmIdentifierReservedParserObject words;
-    for (const TParserReservedWord* word : words.Words)
-        if (word->Id >= AsmFirstMnemonic && word->Id <= AsmLastMnemonic)
+    for (const TParserReservedWord* word : words.Words) {
+        const bool mnemonic = word->Id >= AsmFirstMnemonic && word->Id <= AsmLastMnemonic;
+        if (mnemonic)
             settings.AddReservedWord(LowerCase(word->Name));
+        if (mnemonic || (word->Id >= AsmDirectiveOrg && word->Id <= AsmDirectiveEnd))
+            language->Instructions.push_back(LowerCase(word->Name));
+    }
+    std::sort(language->Instructions.begin(), language->Instructions.end());
     settings.Parser = AsmSymbolScanner();
     return language;
 }
@@ -213,10 +220,15 @@ TLanguage* DefaultLanguage() {
 
 } // namespace
 
+bool TLanguage::IsInstruction(std::string_view word) const {
+    return std::binary_search(Instructions.begin(), Instructions.end(), LowerCase(word));
+}
+
 TLanguageTable::TLanguageTable(TTextEditorReservedWordList* extraWords) {
     Languages.Add(CppLanguage(extraWords));
     Languages.Add(PascalLanguage());
-    Languages.Add(Hc11Language(extraWords));
+    Assembly = Hc11Language(extraWords);
+    Languages.Add(Assembly);
     Languages.Add(DefaultLanguage());
     Extensions.Add(new TExtension{"Source Files", "*.asm"});
     Extensions.Add(new TExtension{"Text Files", "*.txt"});
@@ -228,6 +240,10 @@ TLanguage* TLanguageTable::ForFile(std::string_view fileName) const {
         if (language->Enabled && MatchesMaskList(fileName, language->FileMasks) == 1)
             return language;
     return nullptr;
+}
+
+const TLanguage* TLanguageTable::ForBuffer(const TTextEditorFile& buffer) const {
+    return buffer.FileName.empty() ? Assembly : ForFile(buffer.FileName);
 }
 
 void TLanguageTable::Attach(TTextEditorFile& buffer) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvid {
 
@@ -18,6 +19,12 @@ struct TLanguage {
     std::string Name;
     std::string FileMasks; // ';'-separated, for MatchesMaskList
     TTextEditorMultiFileInfo Settings;
+    // The instructions and directives of the language, the words that quick help and the user
+    // guide's reference explain: lower case and sorted. Only "HC11" has them.
+    std::vector<std::string> Instructions;
+
+    // Whether the word, letter case ignored, is one of the Instructions.
+    bool IsInstruction(std::string_view word) const;
 };
 
 // An entry of the Open dialog's file types.
@@ -39,6 +46,9 @@ public:
 
     // The first language whose masks match the file name; "Default" matches any.
     TLanguage* ForFile(std::string_view fileName) const;
+    // The language a buffer's words are read in, for help and labels: its file's; a buffer
+    // without a name is read as 68HC11 source, since that is what F7 assembles it as.
+    const TLanguage* ForBuffer(const TTextEditorFile& buffer) const;
     // Gives the buffer its language and the highlighter; none when nothing matches.
     void Attach(TTextEditorFile& buffer);
 
@@ -47,6 +57,7 @@ public:
 
 private:
     TGoodSyntaxHighlighter Highlighter;
+    TLanguage* Assembly; // "HC11", owned by Languages
 };
 
 } // namespace corvid

@@ -33,6 +33,19 @@ TSymbolEntry EntryOf(const TProjectSymbol& symbol, const TProjectFile& file) {
 
 } // namespace
 
+std::vector<TSymbolEntry> ScanLabels(const TLanguage* language, TTextEditorFile& text) {
+    std::vector<TSymbolEntry> labels;
+    if (!language || !language->Settings.Parser)
+        return labels;
+    TObjectList<TParserToken> tokens;
+    tokens.Delta = TokenGrowthStep;
+    language->Settings.Parser->Scan(text, tokens);
+    for (const TParserToken* token : tokens)
+        if (token->Kind == tkLabel)
+            labels.push_back({text.FileName, token->Text, token->Line, token->Column});
+    return labels;
+}
+
 TProjectSymbols::TProjectSymbols(TProjectTree& tree, TBufferList& buffers,
                                  const TLanguageTable& languages,
                                  TTextEditorReservedWordList& words, TStatusLine& status)
@@ -98,19 +111,11 @@ void TProjectSymbols::Gather(TProjectFile& file, TReport report) {
 }
 
 void TProjectSymbols::GatherFrom(TProjectFile& file, TTextEditorFile& text) {
-    std::vector<TProjectSymbol> symbols;
-    const TLanguage* language = Languages.ForFile(file.FileName);
-    if (language && language->Settings.Parser) {
-        TObjectList<TParserToken> tokens;
-        tokens.Delta = TokenGrowthStep;
-        language->Settings.Parser->Scan(text, tokens);
-        for (const TParserToken* token : tokens)
-            if (token->Kind == tkLabel)
-                symbols.push_back({&file, token->Text, ScannedKind, token->Line, token->Column});
-    }
+    const std::vector<TSymbolEntry> labels = ScanLabels(Languages.ForFile(file.FileName), text);
     file.Symbols.Clear();
-    for (const TProjectSymbol& symbol : symbols)
-        file.Symbols.Add(new TProjectSymbol(symbol));
+    for (const TSymbolEntry& label : labels)
+        file.Symbols.Add(
+            new TProjectSymbol{&file, label.Name, ScannedKind, label.Line, label.Column});
     file.SymbolsScanned = true;
 }
 
@@ -144,14 +149,6 @@ void TProjectSymbols::RebuildColouring() {
 
 TProjectFile* TProjectSymbols::ProjectFileOf(const std::string& fileName) const {
     return fileName.empty() ? nullptr : Tree.FindFile(fileName);
-}
-
-std::vector<TSymbolEntry> TProjectSymbols::SymbolsOf(const std::string& fileName) const {
-    std::vector<TSymbolEntry> entries;
-    if (const TProjectFile* file = ProjectFileOf(fileName))
-        for (const TProjectSymbol* symbol : file->Symbols)
-            entries.push_back(EntryOf(*symbol, *file));
-    return entries;
 }
 
 std::vector<TSymbolEntry> TProjectSymbols::Find(std::string_view prefix) const {

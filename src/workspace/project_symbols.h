@@ -11,6 +11,7 @@
 namespace corvid {
 
 class TBufferList;
+struct TLanguage;
 class TLanguageTable;
 class TProjectFile;
 class TProjectSymbol;
@@ -29,6 +30,10 @@ struct TSymbolEntry {
 
     friend bool operator==(const TSymbolEntry&, const TSymbolEntry&) = default;
 };
+
+// The labels that a language's scanner finds in a text, in their order, named after the text's
+// file; none for a language without a scanner.
+std::vector<TSymbolEntry> ScanLabels(const TLanguage* language, TTextEditorFile& text);
 
 // The labels defined in the project's files: gathered with each file's language scanner, from
 // the file's open buffer (unsaved changes included) or from disk, and coloured in the editor
@@ -58,8 +63,6 @@ public:
 
     // The project file of that name (names compare exactly); none when the project lacks it.
     TProjectFile* ProjectFileOf(const std::string& fileName) const;
-    // The symbols of one file, in their order; none for a file outside the project.
-    std::vector<TSymbolEntry> SymbolsOf(const std::string& fileName) const;
     // Every symbol whose name begins with the prefix, letters compared ignoring case: files in
     // project order, symbols in file order. An empty prefix finds them all.
     std::vector<TSymbolEntry> Find(std::string_view prefix) const;

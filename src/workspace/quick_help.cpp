@@ -112,6 +112,13 @@ const TQuickHelpEntry* TQuickHelp::Lookup(std::string_view line, int caretColumn
     return best;
 }
 
+const TQuickHelpEntry* TQuickHelp::Find(std::string_view word) const {
+    for (const TQuickHelpEntry* entry : Entries)
+        if (SameText(entry->Word, word))
+            return entry;
+    return nullptr;
+}
+
 std::string TQuickHelp::StatusText(const TQuickHelpEntry& entry) {
     return entry.Word + ": " + entry.Text;
 }

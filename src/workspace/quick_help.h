@@ -40,6 +40,9 @@ public:
     // first character.
     const TQuickHelpEntry* Lookup(std::string_view line, int caretColumn) const;
 
+    // The first entry for exactly this word, letter case ignored; none without one.
+    const TQuickHelpEntry* Find(std::string_view word) const;
+
     // "word: text", the quick help line the status panel shows.
     static std::string StatusText(const TQuickHelpEntry& entry);
 

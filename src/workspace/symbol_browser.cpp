@@ -3,19 +3,20 @@
 #include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
 #include "workspace/buffer_list.h"
+#include "workspace/languages.h"
 
 namespace corvid {
 
-TSymbolBrowser::TSymbolBrowser(TProjectSymbols& symbols, TBufferList& buffers,
+TSymbolBrowser::TSymbolBrowser(const TLanguageTable& languages, TBufferList& buffers,
                                TTextEditorHighlightWordHelper& mark, const TWorkspaceHost& host)
-    : Symbols(symbols), Buffers(buffers), Mark(mark), Host(host),
-      BuffersChanged(buffers.Changed.Subscribe([this] { Refresh(); })),
-      SymbolsChanged(symbols.Changed.Subscribe([this] { Refresh(); })) {
+    : Languages(languages), Buffers(buffers), Mark(mark), Host(host),
+      BuffersChanged(buffers.Changed.Subscribe([this] { Refresh(); })) {
     Refresh();
 }
 
 void TSymbolBrowser::Refresh() {
-    std::vector<TSymbolEntry> items = Symbols.SymbolsOf(Buffers.CurrentBuffer().FileName);
+    TTextEditorFile& buffer = Buffers.CurrentBuffer();
+    std::vector<TSymbolEntry> items = ScanLabels(Languages.ForBuffer(buffer), buffer);
     if (items == ItemList)
         return;
     ItemList = std::move(items);

@@ -54,10 +54,11 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
           Comm.ResolveWatchLabels();
           AddWatchForm.SetDataLabels(Comm.DataLabelNames());
       })),
-      Debugger(BufferList, AsmForm, Plugins, Comm, host), Router(host.Status, host.Dialogs),
+      Debugger(BufferList, AsmForm, Plugins, Comm, host),
+      Hint(LanguageTable, Help, BufferList, AsmForm, Debugger), Router(host.Status, host.Dialogs),
       ProjectModel(BufferList, host, Shell),
       SymbolTable(ProjectModel.Tree, BufferList, LanguageTable, ProjectSymbols, host.Status),
-      SymbolBrowser(SymbolTable, BufferList, MessageMark, host),
+      SymbolBrowser(LanguageTable, BufferList, MessageMark, host),
       FindInFilesForm(BufferList, host, MessageMark) {
     BufferList.AttachLanguage = [this](TTextEditorFile& file) { LanguageTable.Attach(file); };
     BufferList.UpdateProjectSymbols = [this](TTextEditorFile& file) {

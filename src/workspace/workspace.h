@@ -25,6 +25,7 @@
 #include "workspace/search_commands.h"
 #include "workspace/symbol_browser.h"
 #include "workspace/symbol_completion.h"
+#include "workspace/word_hint.h"
 #include "workspace/workspace_host.h"
 
 #include <string>
@@ -61,6 +62,8 @@ public:
     TAsmForm& Assembler() { return AsmForm; }
     TExternalBuild& Build() { return ExternalBuild; }
     TDebugCommands& Debug() { return Debugger; }
+    // The hint about the word under the mouse, and where F1 leads from the caret.
+    const TWordHint& WordHint() const { return Hint; }
     // The session with the target: the board's line, and the watches of the "Debug" pane.
     TCommForm& Board() { return Comm; }
     // The board's serial port, which the window polls while it is open.
@@ -147,6 +150,7 @@ private:
     TAddWatchForm AddWatchForm;
     TSubscription WatchLabels;
     TDebugCommands Debugger;
+    TWordHint Hint;
     TCommandRouter Router;
     TProject ProjectModel;
     TProjectSymbols SymbolTable;

@@ -206,12 +206,25 @@ TEST_F(LifecycleTest, ToDoClipboardAndProgramInformationWindows) {
         << "the plug-ins beside the program: " << information;
 }
 
-// F1 hands the user guide to the desktop's browser; where there is none, an error box says so
-// and the program goes on.
-TEST_F(LifecycleTest, HelpWithoutABrowserSaysSoAndCarriesOn) {
-    const TRun run = Run({}, "key F1\nbutton OK\nmenu File > Exit\n", "/nonexistent");
+// F1 opens the user guide in Corvid's own window, which needs no browser: with none to be had
+// (no xdg-open on the PATH), "Open in Browser" says so in that window and no error box comes
+// up; Escape closes the window and the program exits normally.
+TEST_F(LifecycleTest, HelpWithoutABrowserOpensCorvidsOwnHelpWindow) {
+    const TRun run = Run({},
+                         "key F1\nbutton Open in Browser\nwait 200\nkey Escape\n"
+                         "menu File > Exit\n",
+                         "/nonexistent");
     EXPECT_EQ(run.ExitStatus, 0) << run;
-    EXPECT_NE(run.Errors.find("keys go to QPushButton in \"Error\""), std::string::npos) << run;
+    const auto step = [&](int line) {
+        const std::string start = "key script line " + std::to_string(line) + ": ";
+        const size_t at = run.Errors.find(start);
+        return at == std::string::npos ? std::string("not played")
+                                       : run.Errors.substr(at, run.Errors.find('\n', at) - at);
+    };
+    // The script stops with another status when the button is not in the active window.
+    EXPECT_NE(step(4).find("in \"Corvid Help\""), std::string::npos) << run;
+    EXPECT_EQ(step(5).find("Corvid Help"), std::string::npos) << "closed by Escape: " << run;
+    EXPECT_EQ(run.Errors.find("\"Error\""), std::string::npos) << run;
 }
 
 TEST_F(LifecycleTest, ABrokenKeyScriptIsReportedAndNothingStarts) {

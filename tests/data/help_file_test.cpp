@@ -1,8 +1,15 @@
 // The user guide that F1 opens, corvidhelp.htm, checked against the command table: a command
-// added to a menu without a line in the guide, or given another key, fails here. The guide must
-// also work offline in any browser: its links stay inside the page and lead somewhere.
+// added to a menu without a line in the guide, or given another key, fails here; and against
+// the assembler: every mnemonic and directive has its entry in the reference, where F1 leads.
+// The guide must also work offline in any browser: its links stay inside the page and lead
+// somewhere.
 
+#include "assembler/hc11_assembler.h"
+#include "foundation/case_fold.h"
+#include "parsing/asm_tokens.h"
 #include "workspace/command_table.h"
+#include "workspace/languages.h"
+#include "workspace/word_hint.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +214,36 @@ TEST_F(HelpFile, EveryCommandIsListedUnderItsMenuWithItsKeys) {
         ++checked;
     }
     EXPECT_GT(checked, 140);
+}
+
+// The words of the assembler, lower case: its instruction table's mnemonics and its directives.
+std::set<std::string> AssemblerWords() {
+    std::map<int, std::string> names;
+    std::set<std::string> words;
+    for (const TParserReservedWord* word : TAsmIdentifierReservedParserObject().Words) {
+        names[word->Id] = LowerCase(word->Name);
+        if (word->Id >= AsmDirectiveOrg && word->Id <= AsmDirectiveEnd)
+            words.insert(LowerCase(word->Name));
+    }
+    for (const TIns* instruction : THC11Assembler().Instructions)
+        words.insert(names.at(instruction->Mnemonic));
+    return words;
+}
+
+// F1 on an instruction or directive opens the guide at its entry: every word the assembler
+// knows has one, under the anchor F1 goes to and naming the word; and the words F1 and the
+// hint take for instructions are exactly these.
+TEST_F(HelpFile, TheReferenceHasAnEntryForEveryMnemonicAndDirective) {
+    const std::set<std::string> words = AssemblerWords();
+    ASSERT_EQ(words.size(), 146u + 7u);
+    for (const std::string& word : words) {
+        const std::string entry =
+            "<td id=\"" + ReferenceAnchor(word) + "\"><code>" + UpperCase(word) + "</code></td>";
+        EXPECT_NE(Text.find(entry), std::string::npos) << "no entry for " << word;
+    }
+    const TLanguageTable languages(nullptr);
+    const std::vector<std::string>& instructions = languages.ForFile("prog.asm")->Instructions;
+    EXPECT_EQ(std::set<std::string>(instructions.begin(), instructions.end()), words);
 }
 
 } // namespace

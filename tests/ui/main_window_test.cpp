@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QToolTip>
 
+#include "target/simulator_host.h"
 #include "ui/qt_conversions.h"
 #include "workspace/command_table.h"
 
@@ -293,6 +294,72 @@ TEST_F(MainWindowTest, TheTooltipIsAboutTheWordUnderTheMouse) {
     EXPECT_EQ(editor.ToolTipAt(1, 2), "") << "over blanks";
     EXPECT_EQ(editor.ToolTipAt(1, 40), "") << "beyond the text";
     EXPECT_EQ(editor.ToolTipAt(7, 0), "") << "below the text";
+}
+
+// The hint tells what the word is, and only that: an instruction or directive of the file's
+// language (the whole word), a label of the last assembly (with what the memory holds there
+// while the program is loaded in the simulator). A word that merely begins like an
+// instruction, a word in a comment and a word in a text file give nothing.
+TEST_F(MainWindowTest, TheHintTellsOnlyWhatTheWordIs) {
+    Window->Workspace().LoadPlugins({CORVID_HC11SIM_PLUGIN});
+    Open(WriteSource("hint.asm", "PORTB   EQU     $1004\n"
+                                 "INPUT   EQU     $40     ; read ldaa here\n"
+                                 "        ORG     $C000\n"
+                                 "START   LDAA    #$5A\n"
+                                 "        STAA    INPUT\n"
+                                 "        BRA     START\n"));
+    TEditorWidget& editor = Window->Editor();
+    const auto hint = [&](int line, int column) {
+        return editor.ToolTipAt(line, column).toStdString();
+    };
+    struct THint {
+        int Line;
+        int Column;
+        std::string Text;
+    };
+    const THint unassembled[] = {
+        {1, 2, ""},  // INPUT, no inca
+        {3, 2, ""},  // START, no staa
+        {1, 32, ""}, // ldaa in a comment
+        {3, 9, "ldaa: Load"}, {2, 10, "org: ORG e"}, {0, 8, "equ: name EQU e"},
+    };
+    for (const THint& test : unassembled) {
+        const std::string shown = hint(test.Line, test.Column);
+        EXPECT_EQ(shown.substr(0, test.Text.size()), test.Text)
+            << test.Line << ":" << test.Column << " shows " << shown;
+        EXPECT_EQ(shown.empty(), test.Text.empty()) << test.Line << ":" << test.Column;
+    }
+
+    Action("&Assemble")->trigger();
+    const THint assembled[] = {
+        {3, 2, "START = $C000 (defined on line 4)"},
+        {5, 17, "START = $C000 (defined on line 4)"},
+        {0, 0, "PORTB = $1004 (defined on line 1)"},
+        {4, 18, "INPUT = $0040 (defined on line 2)"},
+        {1, 32, ""},
+    };
+    for (const THint& test : assembled)
+        EXPECT_EQ(hint(test.Line, test.Column), test.Text) << test.Line << ":" << test.Column;
+
+    // Loaded in the simulator and run over LDAA and STAA: the memory at INPUT holds $5A.
+    TSimulatorHost& target = Window->Workspace().Target();
+    ASSERT_EQ(target.Simulators().size(), 1u);
+    Action(QString::fromStdString(target.Simulators()[0].Caption))->trigger();
+    AnswerNextQuestion(QMessageBox::Yes);
+    Action("&Load")->trigger();
+    Action("&Step")->trigger();
+    Action("&Step")->trigger();
+    EXPECT_EQ(hint(4, 18), "INPUT = $0040 (defined on line 2); memory at $0040: $5A");
+
+    // The labels belong to the file assembled; a text file has neither labels nor instructions.
+    Open(WriteSource("notes.txt", "LDAA START\n"));
+    EXPECT_EQ(hint(0, 1), "");
+    EXPECT_EQ(hint(0, 6), "");
+    // A buffer without a name is what F7 assembles: 68HC11 source.
+    Action("&New")->trigger();
+    Type(" staa INPUT");
+    EXPECT_EQ(hint(0, 2).substr(0, 11), "staa: Store");
+    EXPECT_EQ(hint(0, 7), "");
 }
 
 // Text composed by an input method (a dead key, compose, IBus or Fcitx) is typed like keys.

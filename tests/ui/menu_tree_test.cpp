@@ -3,13 +3,15 @@
 // key, and running every one of them on a window with work in it crashes nothing.
 
 #include "main_window_fixture.h"
+
 #include "support/menu_reference.h"
+#include "ui/help_window.h"
 #include "workspace/command_table.h"
 
 #include <QAccessible>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include <map>
@@ -163,17 +165,6 @@ private:
     }
 };
 
-// Records the pages the desktop would open, instead of starting a browser.
-class TUrlRecorder : public QObject {
-    Q_OBJECT
-
-public:
-    std::vector<QUrl> Opened;
-
-public slots:
-    void Open(const QUrl& url) { Opened.push_back(url); }
-};
-
 TEST_F(MenuTreeTest, EveryCommandRunsOnAWindowWithWorkInItWithoutACrash) {
     const fs::path source = WriteSource("work.asm", "\tORG\t$F800\n"
                                                     "START\tLDAA\t#5\n"
@@ -183,8 +174,6 @@ TEST_F(MenuTreeTest, EveryCommandRunsOnAWindowWithWorkInItWithoutACrash) {
     Open(source);
     Type("* a change\r");
     Window->Editor().Engine().MoveCaret(1, 2);
-    TUrlRecorder browser;
-    QDesktopServices::setUrlHandler("file", &browser, "Open");
     TDialogDismisser dismisser;
 
     std::vector<std::string> ran;
@@ -203,9 +192,13 @@ TEST_F(MenuTreeTest, EveryCommandRunsOnAWindowWithWorkInItWithoutACrash) {
         QApplication::processEvents();
         ran.push_back(std::string(row.Id));
     }
-    QDesktopServices::unsetUrlHandler("file");
-    ASSERT_EQ(browser.Opened.size(), 1u) << "F1 opens the help page once";
-    EXPECT_TRUE(browser.Opened.front().toLocalFile().endsWith("/corvidhelp.htm"));
+    const auto* help = Window->findChild<THelpWindow*>();
+    ASSERT_NE(help, nullptr) << "F1 opens the help window";
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->findChild<QTextBrowser*>("HelpPage")
+                    ->source()
+                    .toLocalFile()
+                    .endsWith("/corvidhelp.htm"));
 
     // Nothing left to ask about on the way out.
     TBufferList& buffers = Window->Workspace().Buffers();
@@ -220,5 +213,3 @@ TEST_F(MenuTreeTest, EveryCommandRunsOnAWindowWithWorkInItWithoutACrash) {
 
 } // namespace
 } // namespace corvid::testing
-
-#include "menu_tree_test.moc"

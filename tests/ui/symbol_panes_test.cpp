@@ -81,6 +81,25 @@ TEST_F(SymbolPanesTest, TheBrowserListsTheFilesSymbolsAndTakesTheCaretToThem) {
     EXPECT_EQ(ReadAloud(browser), QStringList{}) << "an untitled buffer has no symbols";
 }
 
+// The Browser lists the labels of whatever is being edited, in a project or not, named or not,
+// and follows the typing once it pauses.
+TEST_F(SymbolPanesTest, TheBrowserListsTheLabelsOfAnyBufferAsTheyAreTyped) {
+    auto& browser = Child<QListWidget>("NavListBox");
+    const auto listsTwo = [&] {
+        return QTest::qWaitFor([&] { return browser.count() == 2; }, 60000);
+    };
+    Type("Start ldaa #1\rLoop deca\r bne Loop");
+    ASSERT_TRUE(listsTwo()) << "an untitled buffer: " << ReadAloud(browser).join(' ').toStdString();
+    EXPECT_EQ(ReadAloud(browser), (QStringList{"Start", "Loop<"}));
+
+    Open(WriteSource("other.asm", "First nop\n"));
+    EXPECT_EQ(ReadAloud(browser), QStringList{"First<"}) << "a file outside any project";
+    Window->Editor().Engine().MoveCaret(1, 0);
+    Type("Second nop\r");
+    ASSERT_TRUE(listsTwo()) << ReadAloud(browser).join(' ').toStdString();
+    EXPECT_EQ(ReadAloud(browser), (QStringList{"First", "Second<"}));
+}
+
 TEST_F(SymbolPanesTest, TheSymbolPaneFindsShowsAndEditsASymbol) {
     const fs::path file = OpenProjectFile("main.asm", Source);
     Window->ShowPane("Symbol", true);

@@ -232,6 +232,22 @@ TEST_F(SymbolBrowserTest, ListsTheCurrentFilesSymbolsAndFollowsTheBuffer) {
     EXPECT_TRUE(Browser().Items().empty());
 }
 
+// Any buffer's labels are listed, in a project or not, named or not (a buffer without a name is
+// assembly source); a change of the text shows once the window reports that typing paused.
+TEST_F(SymbolBrowserTest, ListsTheLabelsOfAnyBufferAfterAChange) {
+    Model->OpenCommandLine({Write("loose.asm", "First nop\n")});
+    EXPECT_EQ(Names(Browser().Items()), (std::vector<std::string>{"First"}));
+    Editor.MoveCaret(1, 0);
+    Editor.TypeText("Second nop\r");
+    Browser().TextChanged();
+    EXPECT_EQ(Names(Browser().Items()), (std::vector<std::string>{"First", "Second"}));
+
+    Model->Commands().Run("File.New");
+    Editor.TypeText("Third nop\r; Hidden\r");
+    Browser().TextChanged();
+    EXPECT_EQ(Names(Browser().Items()), (std::vector<std::string>{"Third"}));
+}
+
 // Symbol lines count from 1, caret lines from 0: a caret on a symbol's own line selects it.
 TEST_F(SymbolBrowserTest, TheSelectionIsTheLastSymbolNotBelowTheCaret) {
     const std::string main = AddToProject("main.asm", MainSource); // lines 2, 3, 8
