@@ -9,9 +9,15 @@ if(CORVID_SANITIZE STREQUAL "thread")
     set(CORVID_SANITIZER_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 endif()
 
+# A compiler cache with a base directory hands the compiler source paths relative to the build
+# directory instead of absolute ones; both forms map to the repository's.
+file(RELATIVE_PATH CORVID_SOURCE_FROM_BUILD "${PROJECT_BINARY_DIR}" "${CORVID_SOURCE_ROOT}/")
+string(REGEX REPLACE "/$" "" CORVID_SOURCE_FROM_BUILD "${CORVID_SOURCE_FROM_BUILD}")
+
 function(corvid_set_options target)
     target_compile_options(${target} PRIVATE -Wall -Wextra
-        "-fmacro-prefix-map=${CORVID_SOURCE_ROOT}/=")
+        "-fmacro-prefix-map=${CORVID_SOURCE_ROOT}/="
+        "-fmacro-prefix-map=${CORVID_SOURCE_FROM_BUILD}/=")
 endfunction()
 
 # corvid_library(<folder> SOURCES ... [DEPENDS ...]) builds corvid_<folder> from src/<folder>.

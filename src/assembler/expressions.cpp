@@ -157,12 +157,11 @@ int TAssembly::NameValue() {
         ForwardReference = true;
         return 0;
     }
-    const bool known = label->IsAddress ? label->AddressKnown : label->HasValue;
-    if (!known) {
+    if (!label->Known()) {
         ForwardReference = true;
         return 0;
     }
-    return label->IsAddress ? label->Address : label->Value;
+    return label->Number();
 }
 
 } // namespace corvid

@@ -29,6 +29,11 @@ struct TAsmLabel {
     int DataCount = 0; // items of that first data directive (bytes, or words for FDB)
     int DataKind = 0;  // 0 nothing yet, -1 an instruction, 1 byte data, 2 word data
     int Line = 0;      // of the definition, counted from 1
+
+    // Whether the name stands for a number yet: its address, or the value an EQU gave it.
+    bool Known() const { return IsAddress ? AddressKnown : HasValue; }
+    // The number an expression takes for the name.
+    int Number() const { return IsAddress ? Address : Value; }
 };
 
 // Message kinds.

@@ -182,13 +182,33 @@ void THC11SymbolBookmark::Change(bool& flag, bool value) {
 }
 
 void THC11SymbolBookmark::ColorLine(int line, const TTextEditor&, TColourRow& row) const {
-    if (line != Line() || !BreakpointValue)
+    if (line != Line() || !(ExecutionPointValue || BreakpointValue))
         return;
-    const TColor back = UnplacedValue ? UnplacedBreakpointColor : BreakpointColor;
-    row.ColorSpan(row.LeftColumn(), row.EndColumn() - 1, {BreakpointTextColor, back},
-                  BreakpointPriority);
-    row.FillEndOfLine(back, BreakpointPriority);
+    const TColourPair colours =
+        ExecutionPointValue
+            ? TColourPair{ExecutionTextColor, ExecutionLineColor}
+            : TColourPair{BreakpointTextColor,
+                          UnplacedValue ? UnplacedBreakpointColor : BreakpointColor};
+    row.ColorSpan(row.LeftColumn(), row.EndColumn() - 1, colours, BreakpointPriority);
+    row.FillEndOfLine(colours.Back, BreakpointPriority);
 }
+
+namespace {
+
+// A right-pointing arrow across the margin, edged in black so that it shows on any margin
+// colour.
+TGutterMark ExecutionArrow(const TEditorGeometry& geometry, int middle) {
+    const int tip = std::max(geometry.MarginWidth(), 16) - 2;
+    const int half = std::clamp(middle - 1, 2, 6);
+    TGutterMark arrow{TGutterShape::FilledTriangle, ExecutionLineColor};
+    arrow.X1 = 1, arrow.Y1 = middle - half;
+    arrow.X2 = tip, arrow.Y2 = middle;
+    arrow.X3 = 1, arrow.Y3 = middle + half;
+    arrow.Edge = BlackColor;
+    return arrow;
+}
+
+} // namespace
 
 void THC11SymbolBookmark::PaintGutter(int line, const TTextEditor& editor,
                                       TGutterMarks& marks) const {
@@ -196,22 +216,18 @@ void THC11SymbolBookmark::PaintGutter(int line, const TTextEditor& editor,
         return;
     const TEditorGeometry& geometry = editor.Geometry();
     const int middle = geometry.LineHeight / 2;
+    if (ExecutionPointValue)
+        marks.push_back(ExecutionArrow(geometry, middle));
     if (UnplacedValue) {
         TGutterMark cross{TGutterShape::Cross, UnplacedBreakpointColor};
         cross.X1 = 4, cross.Y1 = middle - 3, cross.X2 = 13, cross.Y2 = middle + 4;
         cross.X3 = 12, cross.Y3 = middle - 3, cross.X4 = 3, cross.Y4 = middle + 4;
         marks.push_back(cross);
-    } else {
+    } else if (BreakpointValue || !ExecutionPointValue) {
         TGutterMark mark{TGutterShape::FilledEllipse,
                          BreakpointValue ? BreakpointColor : SymbolMarkColor};
         mark.X1 = 5, mark.Y1 = middle - 3, mark.X2 = 10, mark.Y2 = middle + 2;
         marks.push_back(mark);
-    }
-    if (ExecutionPointValue) {
-        TGutterMark frame{TGutterShape::RowFrame, WhiteColor, TPenStyle::Dotted};
-        frame.X2 = geometry.ClientWidth() - 1;
-        frame.Y2 = geometry.LineHeight - 1;
-        marks.push_back(frame);
     }
 }
 

@@ -161,10 +161,12 @@ public:
     void SetBreakpoint(bool value) { Change(BreakpointValue, value); }
     void SetUnplaced(bool value) { Change(UnplacedValue, value); }
 
-    // A breakpoint line is white on red, or on green when the target did not take it.
+    // The line about to run is black on yellow, also when it holds a breakpoint (its margin
+    // still shows it); a breakpoint line is white on red, or on green when the target did not
+    // take it.
     void ColorLine(int line, const TTextEditor& editor, TColourRow& row) const override;
-    // A filled mark (aqua, red with a breakpoint) or a green cross when unplaced, and a dotted
-    // frame around the row at the execution point.
+    // An arrow at the line about to run; over it, a filled mark (aqua, red with a breakpoint) or
+    // a green cross when unplaced. The aqua mark gives way to the arrow, which says as much.
     void PaintGutter(int line, const TTextEditor& editor, TGutterMarks& marks) const override;
 
 private:
@@ -180,6 +182,8 @@ inline constexpr TColor SymbolMarkColor = 0xFFFF00;         // aqua
 inline constexpr TColor BreakpointColor = 0x0000FF;         // red
 inline constexpr TColor UnplacedBreakpointColor = 0x008000; // green
 inline constexpr TColor BreakpointTextColor = 0xFFFFFF;     // white
+inline constexpr TColor ExecutionLineColor = 0x00FFFF;      // yellow: the line and its arrow
+inline constexpr TColor ExecutionTextColor = 0x000000;      // black
 
 inline constexpr int SelectionPriority = 100;
 inline constexpr int BreakpointPriority = 200;

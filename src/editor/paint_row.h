@@ -11,9 +11,9 @@ enum class TPenStyle { Solid, Dotted };
 
 // A glyph in the left margin, in pixels relative to the row's top-left corner.
 enum class TGutterShape {
-    FilledEllipse, // inside the rectangle (X1, Y1)-(X2, Y2)
-    Cross,         // two lines: (X1, Y1)-(X2, Y2) and (X3, Y3)-(X4, Y4)
-    RowFrame,      // an unfilled frame around the whole row
+    FilledEllipse,  // inside the rectangle (X1, Y1)-(X2, Y2)
+    Cross,          // two lines: (X1, Y1)-(X2, Y2) and (X3, Y3)-(X4, Y4)
+    FilledTriangle, // corners (X1, Y1), (X2, Y2) and (X3, Y3), edged in Edge
 };
 
 struct TGutterMark {
@@ -22,6 +22,7 @@ struct TGutterMark {
     TPenStyle Pen = TPenStyle::Solid;
     int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
     int X3 = 0, Y3 = 0, X4 = 0, Y4 = 0;
+    TColor Edge = 0;
 };
 
 using TGutterMarks = std::vector<TGutterMark>;

@@ -221,13 +221,10 @@ private:
     void WriteEntries(const std::vector<TEntry>& entries, bool wide) {
         std::vector<std::string> names;
         size_t longest = 0;
+        // Names as they are: on Linux a name in other letters is another name, which `cd`
+        // would not find.
         for (const TEntry& entry : entries) {
-            std::string name = entry.Name;
-            if (entry.Directory) {
-                std::transform(name.begin(), name.end(), name.begin(),
-                               [](char c) { return static_cast<char>(std::toupper(c)); });
-                name = "[" + name + "]";
-            }
+            std::string name = entry.Directory ? "[" + entry.Name + "]" : entry.Name;
             longest = std::max(longest, name.size());
             names.push_back(std::move(name));
         }

@@ -44,14 +44,21 @@ const char* TKConsole::RowCells(int row) const {
 }
 
 void TKConsole::Write(std::string_view text) {
-    const int fits = std::clamp(ScreenWidth - Column, 0, static_cast<int>(text.size()));
-    char* cells = RowCells(Row) + Column;
-    const bool changed = std::memcmp(cells, text.data(), fits) != 0;
-    std::memcpy(cells, text.data(), fits);
+    const int column = Column;
     Column = std::min(Column + static_cast<int>(std::min<size_t>(text.size(), ScreenWidth)),
                       ScreenWidth - 1);
+    PutText(Row, column, text);
+}
+
+void TKConsole::PutText(int row, int column, std::string_view text) {
+    if (row < 0 || row >= ScreenHeight || column < 0)
+        return;
+    const int fits = std::clamp(ScreenWidth - column, 0, static_cast<int>(text.size()));
+    char* cells = RowCells(row) + column;
+    const bool changed = std::memcmp(cells, text.data(), fits) != 0;
+    std::memcpy(cells, text.data(), fits);
     if (changed)
-        OnLineChanged(Row);
+        OnLineChanged(row);
 }
 
 void TKConsole::WriteLn(std::string_view text) {
@@ -89,6 +96,11 @@ void TKConsole::ClearToEndOfLine() {
 
 void TKConsole::SetCursorColumn(int column) {
     Column = std::clamp(column, 0, ScreenWidth - 1);
+}
+
+void TKConsole::SetCursor(int row, int column) {
+    Row = std::clamp(row, 0, ScreenHeight - 1);
+    SetCursorColumn(column);
 }
 
 std::string TKConsole::GetLine(int row) const {

@@ -13,6 +13,8 @@ inline constexpr char ckRight = 1;
 inline constexpr char ckUp = 2;
 inline constexpr char ckDown = 3;
 inline constexpr char ckDelete = 4;
+inline constexpr char ckHome = 5;
+inline constexpr char ckEnd = 6;
 inline constexpr char ckBackspace = 8;
 inline constexpr char ckEnter = 13;
 inline constexpr char ckEscape = 27;
@@ -73,12 +75,17 @@ public:
     // Puts the text at the cursor (what passes the last column is dropped) and moves the
     // cursor column by the text's length.
     void Write(std::string_view text);
+    // Puts the text into the row from the column (what passes the last column is dropped);
+    // the cursor stays where it is.
+    void PutText(int row, int column, std::string_view text);
     // Puts the text at the cursor without moving it, then goes to column 0 of the next row,
     // scrolling when the cursor is on the last row.
     void WriteLn(std::string_view text);
     void ClearScreen();
     void ClearToEndOfLine();
     void SetCursorColumn(int column);
+    // Both clamped into the screen.
+    void SetCursor(int row, int column);
     // Width characters.
     std::string GetLine(int row) const;
 

@@ -52,71 +52,113 @@ std::string TKConsoleCLI::FullPathOf(std::string_view name) const {
 
 void TKConsoleCLI::Run(const std::string& /*arguments*/) {
     Console().WriteLn(Banner);
+    AnchorLine();
     HandleKey(ckEnter);
 }
 
-int TKConsoleCLI::CursorIndex() const {
-    return std::clamp(Console().CursorColumn() - InputStart, 0, static_cast<int>(Buffer.size()));
+bool TKConsoleCLI::Fits(size_t length) const {
+    const TKConsole& console = Console();
+    return static_cast<size_t>(LineColumn) + Prompt.size() + length <
+           static_cast<size_t>(console.Width()) * static_cast<size_t>(console.Height());
 }
 
-// One write that also blanks what a shorter line leaves behind, so a key repaints its row once.
-void TKConsoleCLI::Redraw() {
+void TKConsoleCLI::AnchorLine() {
+    LineRow = Console().CursorRow();
+    LineColumn = Console().CursorColumn();
+    RowsUsed = 0;
+}
+
+void TKConsoleCLI::PlaceCursor() {
+    const int width = Console().Width();
+    const int offset = LineColumn + static_cast<int>(Prompt.size()) + Index;
+    Console().SetCursor(LineRow + offset / width, offset % width);
+}
+
+// Every row of the text is written whole, blanks after its end included, so a shorter line
+// leaves nothing behind; a row whose cells stay the same is not repainted. The cursor is in its
+// place before the rows change, so that every change shows it there.
+void TKConsoleCLI::ShowLine() {
     TKConsole& console = Console();
-    const int column = console.CursorColumn();
-    console.SetCursorColumn(InputStart);
-    console.Write(PadRight(Buffer, std::max(console.Width() - InputStart, 0)));
-    console.SetCursorColumn(column);
+    const int width = console.Width();
+    const std::string text = Prompt + Buffer;
+    int lastRow = LineRow + (LineColumn + static_cast<int>(text.size())) / width;
+    for (; lastRow >= console.Height(); --lastRow, --LineRow) {
+        console.SetCursor(console.Height() - 1, 0);
+        console.WriteLn("");
+    }
+    PlaceCursor();
+    const int rows = lastRow - LineRow + 1;
+    for (int row = std::max(LineRow, 0); row < LineRow + std::max(rows, RowsUsed); ++row) {
+        const int first = row == LineRow ? LineColumn : 0;
+        const size_t from = static_cast<size_t>((row - LineRow) * width + first - LineColumn);
+        const std::string cells =
+            from < text.size() ? text.substr(from, static_cast<size_t>(width - first)) : "";
+        console.PutText(row, first, PadRight(cells, width - first));
+    }
+    RowsUsed = rows;
 }
 
 void TKConsoleCLI::HandleKey(char key) {
-    TKConsole& console = Console();
-    const int column = console.CursorColumn();
-    const int index = CursorIndex();
+    const int length = static_cast<int>(Buffer.size());
     switch (key) {
     case ckLeft:
-        console.SetCursorColumn(std::max(column - 1, InputStart));
+        Index = std::max(Index - 1, 0);
+        PlaceCursor();
         break;
     case ckRight:
-        console.SetCursorColumn(std::min(column + 1, InputStart + static_cast<int>(Buffer.size())));
+        Index = std::min(Index + 1, length);
+        PlaceCursor();
+        break;
+    case ckHome:
+        Index = 0;
+        PlaceCursor();
+        break;
+    case ckEnd:
+        Index = length;
+        PlaceCursor();
         break;
     case ckUp:
     case ckDown:
         break;
     case ckDelete:
-        if (index < static_cast<int>(Buffer.size())) {
-            Buffer.erase(index, 1);
-            Redraw();
+        if (Index < length) {
+            Buffer.erase(static_cast<size_t>(Index), 1);
+            ShowLine();
         }
         break;
     case ckBackspace:
-        if (column > InputStart && index > 0) {
-            Buffer.erase(index - 1, 1);
-            Redraw();
-            console.SetCursorColumn(column - 1);
+        if (Index > 0) {
+            Buffer.erase(static_cast<size_t>(--Index), 1);
+            ShowLine();
         }
         break;
     case ckEnter: {
+        Index = length;
+        PlaceCursor(); // the command's output goes below the whole line
         const std::string line = std::exchange(Buffer, {});
         Execute(line);
         WritePrompt();
-        InputStart = Console().CursorColumn();
         break;
     }
     case ckEscape:
-        console.SetCursorColumn(InputStart);
-        console.ClearToEndOfLine();
         Buffer.clear();
+        Index = 0;
+        ShowLine();
         break;
     default:
-        Buffer.insert(Buffer.begin() + index, key);
-        Redraw();
-        console.SetCursorColumn(column + 1);
+        if (!Fits(Buffer.size() + 1))
+            break;
+        Buffer.insert(Buffer.begin() + Index++, key);
+        ShowLine();
         break;
     }
 }
 
 void TKConsoleCLI::WritePrompt() {
-    Console().Write(Directory + ">");
+    AnchorLine();
+    Prompt = Directory + ">";
+    Index = 0;
+    ShowLine();
 }
 
 void TKConsoleCLI::Execute(const std::string& line) {

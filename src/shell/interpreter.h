@@ -47,11 +47,22 @@ private:
     std::vector<std::unique_ptr<TKConsoleProgram>> Programs;
     std::vector<TKConsoleProgramInterface> Entries;
     std::string Directory;
+    // The prompt and the line typed after it make one text that starts at (LineRow,
+    // LineColumn) and wraps onto the rows below, so a long directory or command loses nothing;
+    // the screen scrolls to keep the text's end on it.
+    std::string Prompt;
     std::string Buffer; // the line typed so far
-    int InputStart = 0; // the column where the typed line starts
+    int Index = 0;      // the cursor's place in Buffer
+    int LineRow = 0;
+    int LineColumn = 0;
+    int RowsUsed = 0; // the rows the text covered when last shown
 
-    int CursorIndex() const;
-    void Redraw();
+    // Whether a typed line of this length still leaves the text on one screen.
+    bool Fits(size_t length) const;
+    // The text starts where the cursor is.
+    void AnchorLine();
+    void ShowLine();
+    void PlaceCursor();
     void Execute(const std::string& line);
     void WritePrompt();
 };

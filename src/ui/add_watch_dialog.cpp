@@ -1,5 +1,6 @@
 #include "ui/add_watch_dialog.h"
 
+#include "foundation/value_scope.h"
 #include "target/add_watch_form.h"
 #include "ui/qt_conversions.h"
 
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -51,11 +51,17 @@ TAddWatchDialog::TAddWatchDialog(QWidget* parent) : QDialog(parent) {
 
     auto* memoryPage = new QWidget(Pages);
     auto* memoryLayout = new QFormLayout(memoryPage);
+    // Any text may be typed: a label is an address too, and what is neither is refused on OK
+    // with the reason, never changed behind the user's back.
     Address = new QLineEdit(memoryPage);
-    Address->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("\\$?[0-9A-Fa-f]{0,4}"), Address));
     Address->setAccessibleName("Address (Hex)");
+    AddressRefusal = new QLabel(memoryPage);
+    AddressRefusal->setAccessibleName("Address Refused");
+    AddressRefusal->setWordWrap(true);
+    AddressRefusal->setStyleSheet("color: red");
+    AddressRefusal->hide();
     connect(Address, &QLineEdit::textEdited, this, [this](const QString& text) {
+        AddressRefusal->hide();
         if (!text.startsWith('$')) {
             Address->setText(FromBytes(TAddWatchForm::AddressEntry(ToBytes(text))));
             Address->end(false);
@@ -67,6 +73,7 @@ TAddWatchDialog::TAddWatchDialog(QWidget* parent) : QDialog(parent) {
     MemoryData = Choice({"Byte", "Char", "Word", "Signed Byte", "Signed Word"}, "Data", memoryPage);
     MemoryFormat = FormatChoice(memoryPage);
     memoryLayout->addRow("&Address (Hex)", Address);
+    memoryLayout->addRow(AddressRefusal);
     memoryLayout->addRow("&Count", Count);
     memoryLayout->addRow("Data", MemoryData);
     memoryLayout->addRow("Format", MemoryFormat);
@@ -86,7 +93,7 @@ TAddWatchDialog::TAddWatchDialog(QWidget* parent) : QDialog(parent) {
     Pages->addTab(dataPage, "Data");
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TAddWatchDialog::AcceptUnlessRefused);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages);
@@ -100,6 +107,7 @@ void TAddWatchDialog::Show(const TAddWatchForm& form) {
     RegisterFormat->setCurrentIndex(static_cast<int>(form.RegisterFormat));
     RegisterData->setCurrentIndex(form.RegisterSigned ? 1 : 0);
     Address->setText(FromBytes(TAddWatchForm::AddressEntry(form.AddressText)));
+    AddressRefusal->hide();
     Count->setValue(form.Count);
     MemoryData->setCurrentIndex(form.MemoryData);
     MemoryFormat->setCurrentIndex(static_cast<int>(form.MemoryFormat));
@@ -128,7 +136,20 @@ void TAddWatchDialog::Take(TAddWatchForm& form) const {
     form.DataFormat = static_cast<TWatchFormat>(DataFormat->currentIndex());
 }
 
+void TAddWatchDialog::AcceptUnlessRefused() {
+    TAddWatchForm trial = *Asked;
+    Take(trial);
+    const std::string refusal = trial.Refusal();
+    if (refusal.empty())
+        return accept();
+    AddressRefusal->setText(FromBytes(refusal));
+    AddressRefusal->show();
+    Address->setFocus();
+    Address->selectAll();
+}
+
 bool TAddWatchDialog::Ask(TAddWatchForm& form) {
+    const TValueScope<const TAddWatchForm*> asking(Asked, &form);
     Show(form);
     // The keyboard starts in the page's first field, where a user starts.
     QWidget* const firsts[] = {Registers, Address, DataLabels};

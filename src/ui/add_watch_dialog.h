@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QSpinBox;
@@ -19,7 +20,8 @@ class TAddWatchDialog : public QDialog {
 public:
     explicit TAddWatchDialog(QWidget* parent);
 
-    // Shows the form's choices, runs modally and, on OK, writes them back; true for OK.
+    // Shows the form's choices, runs modally and, on OK, writes them back; true for OK. OK on
+    // a page the form refuses says why in the dialog, which stays open with what was typed.
     bool Ask(TAddWatchForm& form);
 
 private:
@@ -28,6 +30,7 @@ private:
     QComboBox* RegisterFormat;
     QComboBox* RegisterData;
     QLineEdit* Address;
+    QLabel* AddressRefusal;
     QSpinBox* Count;
     QComboBox* MemoryData;
     QComboBox* MemoryFormat;
@@ -36,8 +39,12 @@ private:
     QComboBox* DataKind;
     QComboBox* DataFormat;
 
+    // The form being asked, while Ask runs.
+    const TAddWatchForm* Asked = nullptr;
+
     void Show(const TAddWatchForm& form);
     void Take(TAddWatchForm& form) const;
+    void AcceptUnlessRefused();
 };
 
 } // namespace corvid

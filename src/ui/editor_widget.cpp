@@ -391,9 +391,15 @@ void TEditorWidget::PaintGutter(QPainter& painter, const TTextEditorRow& row) {
             painter.drawLine(mark.X1, row.Y + mark.Y1, mark.X2, row.Y + mark.Y2);
             painter.drawLine(mark.X3, row.Y + mark.Y3, mark.X4, row.Y + mark.Y4);
             break;
-        case TGutterShape::RowFrame:
-            painter.drawRect(0, row.Y, width() - 1, row.Height - 1);
+        case TGutterShape::FilledTriangle: {
+            const QPoint corners[] = {
+                {mark.X1, row.Y + mark.Y1}, {mark.X2, row.Y + mark.Y2}, {mark.X3, row.Y + mark.Y3}};
+            painter.setPen(ToQColor(mark.Edge, colours));
+            painter.setBrush(colour);
+            painter.drawPolygon(corners, 3);
+            painter.setBrush(Qt::NoBrush);
             break;
+        }
         }
     }
 }

@@ -60,6 +60,10 @@ int KeyCode(int key) {
         return ckDown;
     case Qt::Key_Delete:
         return ckDelete;
+    case Qt::Key_Home:
+        return ckHome;
+    case Qt::Key_End:
+        return ckEnd;
     case Qt::Key_Backspace:
         return ckBackspace;
     case Qt::Key_Return:

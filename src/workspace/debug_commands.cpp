@@ -81,10 +81,11 @@ std::vector<THC11SymbolBookmark*> TDebugCommands::CodeMarks() const {
     return marks;
 }
 
+// A failed assembly is not a program to load: the next command asks again.
 bool TDebugCommands::AssembleActive() {
     const bool assembled = Assembler.Assemble();
     const TTextEditorFile& active = Buffers.CurrentBuffer();
-    AssembledBuffer = Buffers.IdOf(active);
+    AssembledBuffer = assembled ? Buffers.IdOf(active) : NoBuffer;
     AssembledFileAge = active.FileAge;
     return assembled;
 }

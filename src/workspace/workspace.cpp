@@ -50,7 +50,7 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
       ExternalBuild(BufferList, MessageList, host), Comm(Plugins, AsmForm.Assembler),
       BoardPort(Keys, Comm),
       PortLost(BoardPort.Lost.Subscribe([this] { Host.Status.ShowStatus(BoardPort.Report); })),
-      WatchLabels(AsmForm.Assembled.Subscribe([this] {
+      AddWatchForm(AsmForm.Assembler), WatchLabels(AsmForm.Assembled.Subscribe([this] {
           Comm.ResolveWatchLabels();
           AddWatchForm.SetDataLabels(Comm.DataLabelNames());
       })),
@@ -521,8 +521,9 @@ void TWorkspace::BindProjectCommands() {
 }
 
 void TWorkspace::BindRunCommands() {
+    // Through the debugger, so that the program it assembles counts as the one to load.
     Router.Bind("Run.Assemble", [this] {
-        if (!AsmForm.Assemble())
+        if (!Debugger.AssembleActive())
             Host.View.ShowPane("Messages", false);
     });
     Router.Bind("Run.AutoAssemble", {.Run =

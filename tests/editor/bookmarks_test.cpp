@@ -283,16 +283,24 @@ TEST(SymbolBookmark, GutterMarksAreData) {
     auto* mark = new THC11SymbolBookmark(&f.Editor, 1, 0);
     f.File.Bookmarks.Add(mark);
     const int middle = 8;
+    struct Glyph {
+        TGutterShape Shape;
+        TColor Color;
+    };
+    const Glyph dot{TGutterShape::FilledEllipse, SymbolMarkColor};
+    const Glyph breakpoint{TGutterShape::FilledEllipse, BreakpointColor};
+    const Glyph cross{TGutterShape::Cross, UnplacedBreakpointColor};
+    const Glyph arrow{TGutterShape::FilledTriangle, ExecutionLineColor};
     const struct {
         bool breakpoint, unplaced, execution;
-        TGutterShape shape;
-        TColor color;
-        size_t count;
+        std::vector<Glyph> glyphs; // in painting order
     } cases[] = {
-        {false, false, false, TGutterShape::FilledEllipse, SymbolMarkColor, 1},
-        {true, false, false, TGutterShape::FilledEllipse, BreakpointColor, 1},
-        {true, true, false, TGutterShape::Cross, UnplacedBreakpointColor, 1},
-        {false, false, true, TGutterShape::FilledEllipse, SymbolMarkColor, 2},
+        {false, false, false, {dot}},
+        {true, false, false, {breakpoint}},
+        {true, true, false, {cross}},
+        {false, false, true, {arrow}},
+        {true, false, true, {arrow, breakpoint}},
+        {true, true, true, {arrow, cross}},
     };
     TTextEditorRow row;
     for (const auto& c : cases) {
@@ -300,25 +308,63 @@ TEST(SymbolBookmark, GutterMarksAreData) {
         mark->SetUnplaced(c.unplaced);
         mark->SetExecutionPoint(c.execution);
         f.Editor.PaintRow(1, row);
-        ASSERT_EQ(row.Gutter.size(), c.count);
-        EXPECT_EQ(row.Gutter[0].Shape, c.shape);
-        EXPECT_EQ(row.Gutter[0].Color, c.color);
-        if (c.shape == TGutterShape::Cross) {
-            EXPECT_EQ(row.Gutter[0].X1, 4);
-            EXPECT_EQ(row.Gutter[0].Y1, middle - 3);
-            EXPECT_EQ(row.Gutter[0].X2, 13);
-            EXPECT_EQ(row.Gutter[0].Y4, middle + 4);
-        } else {
-            EXPECT_EQ(row.Gutter[0].X1, 5);
-            EXPECT_EQ(row.Gutter[0].Y2, middle + 2);
-        }
-        if (c.execution) {
-            EXPECT_EQ(row.Gutter[1].Shape, TGutterShape::RowFrame);
-            EXPECT_EQ(row.Gutter[1].Pen, TPenStyle::Dotted);
+        ASSERT_EQ(row.Gutter.size(), c.glyphs.size());
+        for (size_t i = 0; i < c.glyphs.size(); ++i) {
+            const TGutterMark& glyph = row.Gutter[i];
+            EXPECT_EQ(glyph.Shape, c.glyphs[i].Shape) << i;
+            EXPECT_EQ(glyph.Color, c.glyphs[i].Color) << i;
+            switch (glyph.Shape) {
+            case TGutterShape::Cross:
+                EXPECT_EQ(glyph.X1, 4);
+                EXPECT_EQ(glyph.Y1, middle - 3);
+                EXPECT_EQ(glyph.X2, 13);
+                EXPECT_EQ(glyph.Y4, middle + 4);
+                break;
+            case TGutterShape::FilledEllipse:
+                EXPECT_EQ(glyph.X1, 5);
+                EXPECT_EQ(glyph.Y2, middle + 2);
+                break;
+            case TGutterShape::FilledTriangle:
+                // Pointing right across the margin, taller than the mark drawn over it.
+                EXPECT_EQ(glyph.X1, 1);
+                EXPECT_EQ(glyph.X2, f.Editor.Geometry().MarginWidth() - 2);
+                EXPECT_EQ(glyph.Y2, middle);
+                EXPECT_LT(glyph.Y1, middle - 3);
+                EXPECT_GT(glyph.Y3, middle + 4);
+                EXPECT_EQ(glyph.Edge, BlackColor);
+                break;
+            }
         }
     }
     f.Editor.PaintRow(0, row);
     EXPECT_TRUE(row.Gutter.empty());
+}
+
+// The line about to run has colours of its own, over the breakpoint's and the selection's; the
+// margin still tells the breakpoint (above).
+TEST(SymbolBookmark, TheExecutionLineIsBlackOnYellowAlsoOnABreakpoint) {
+    TEditorFixture f("abcdef\nghi");
+    auto* mark = new THC11SymbolBookmark(&f.Editor, 0, 0xF800);
+    f.File.Bookmarks.Add(mark);
+    f.Select({0, 1}, {1, 1});
+    const struct {
+        bool breakpoint, unplaced;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        mark->SetBreakpoint(c.breakpoint);
+        mark->SetUnplaced(c.unplaced);
+        mark->SetExecutionPoint(true);
+        TColourRow row;
+        f.Editor.ColorLine(0, row);
+        for (int column : {0, 2, 5}) {
+            EXPECT_EQ(row.Cell(column).Back, ExecutionLineColor) << column;
+            EXPECT_EQ(row.Cell(column).Text, ExecutionTextColor) << column;
+        }
+        EXPECT_EQ(row.EndOfLineFill(), ExecutionLineColor);
+        mark->SetExecutionPoint(false);
+        f.Editor.ColorLine(0, row);
+        EXPECT_NE(row.Cell(2).Back, ExecutionLineColor) << "the mark goes with the flag";
+    }
 }
 
 } // namespace

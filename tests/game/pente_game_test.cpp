@@ -118,6 +118,32 @@ TEST(PenteRules, OnlyTheMoverCapturesBracketedPairs) {
          false},
         {"edge of the board", {{{0, 0}}, {{0, 1}, {0, 2}}}, {0, 3}, 0, 1, {{0, 1}, {0, 2}}, false},
         {"fifth capture wins", {{{3, 3}}, {{4, 3}, {5, 3}}}, {6, 3}, 4, 5, {{4, 3}, {5, 3}}, true},
+        // A pair goes only when it is the opponent's and the mover's stone closes it beyond.
+        {"far cell empty", {{}, {{4, 3}, {5, 3}}}, {6, 3}, 0, 0, {}, false},
+        {"far cell off the board", {{}, {{1, 3}, {0, 3}}}, {2, 3}, 0, 0, {}, false},
+        {"gap in the pair", {{{3, 3}}, {{5, 3}}}, {6, 3}, 0, 0, {}, false},
+        {"the mover's own pair closed by the mover",
+         {{{3, 3}, {4, 3}, {5, 3}}, {}},
+         {6, 3},
+         0,
+         0,
+         {},
+         false},
+        {"the mover's own pair closed by the opponent",
+         {{{4, 3}, {5, 3}}, {{3, 3}}},
+         {6, 3},
+         0,
+         0,
+         {},
+         false},
+        {"one stone of each", {{{3, 3}, {4, 3}}, {{5, 3}}}, {6, 3}, 0, 0, {}, false},
+        {"diagonal pair",
+         {{{9, 9}}, {{10, 10}, {11, 11}}},
+         {12, 12},
+         0,
+         1,
+         {{10, 10}, {11, 11}},
+         false},
         {"two pairs with four captures stop at five",
          {{{3, 3}, {6, 6}}, {{4, 3}, {5, 3}, {6, 4}, {6, 5}}},
          {6, 3},
@@ -136,6 +162,8 @@ TEST(PenteRules, OnlyTheMoverCapturesBracketedPairs) {
         EXPECT_EQ(static_cast<int>(outcome.Captured.size()), c.CapturesAfter - c.CapturesBefore);
         for (TCell cell : c.Emptied)
             EXPECT_EQ(game.Board.Owner(cell), EmptyCell) << cell.Column << "," << cell.Row;
+        for (TCell cell : c.Before.Mover)
+            EXPECT_EQ(game.Board.Owner(cell), 0) << cell.Column << "," << cell.Row;
         for (TCell cell : c.Before.Opponent) {
             const bool emptied =
                 std::find(c.Emptied.begin(), c.Emptied.end(), cell) != c.Emptied.end();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -185,6 +186,47 @@ TEST_F(CommPortDriverTest, SendDataGivesUpAfterTheOutputTimeoutWhenThePeerDoesNo
     EXPECT_LT(result, 0);
     EXPECT_GT(-result, 0);
     EXPECT_TRUE(driver->Connected());
+    EXPECT_TRUE(LostReasons.empty());
+}
+
+// The time-out counts from the last progress, not from the start: a board that takes the bytes
+// slowly but steadily, for longer than the time-out in all, gets every one of them.
+TEST_F(CommPortDriverTest, APeerThatReadsSlowlyButSteadilyGetsEveryByte) {
+    auto driver = MakeDriver();
+    driver->OutputTimeout = 1000;
+    ASSERT_TRUE(driver->Connect());
+    // Far more than the pseudo-terminal buffers: the reader's pauses alone, one per chunk,
+    // add up to more than the time-out.
+    constexpr size_t Chunk = 4096;
+    constexpr auto Pause = 6ms;
+    std::string data(1 << 20, '\0');
+    for (size_t index = 0; index < data.size(); ++index)
+        data[index] = static_cast<char>('a' + index % 26);
+    std::string received;
+    std::atomic<bool> sending = true;
+    std::thread reader([&] {
+        pollfd watch{Terminal.Master, POLLIN, 0};
+        std::vector<char> chunk(Chunk);
+        // Until everything came, or the sender gave up and nothing more comes.
+        while (received.size() < data.size()) {
+            const bool finished = !sending;
+            if (poll(&watch, 1, 100) != 1) {
+                if (finished)
+                    break;
+                continue;
+            }
+            const ssize_t got = read(Terminal.Master, chunk.data(), chunk.size());
+            if (got <= 0)
+                break;
+            received.append(chunk.data(), static_cast<size_t>(got));
+            std::this_thread::sleep_for(Pause);
+        }
+    });
+    const int32_t sent = driver->SendData(data.data(), static_cast<int32_t>(data.size()));
+    sending = false;
+    reader.join();
+    EXPECT_EQ(sent, static_cast<int32_t>(data.size()));
+    EXPECT_TRUE(received == data) << "received " << received.size() << " bytes";
     EXPECT_TRUE(LostReasons.empty());
 }
 

@@ -142,6 +142,90 @@ TEST_F(InterpreterTest, LineEditingKeys) {
     }
 }
 
+// A prompt and a command longer than a row wrap onto the rows below, and every editing key
+// works across the rows: the command that runs is the one typed, however long the path of the
+// directory is.
+TEST_F(InterpreterTest, ALongLineWrapsAndEditsAcrossItsRows) {
+    const fs::path deep = Dir / std::string(90, 'd');
+    fs::create_directory(deep);
+    Type("cd " + deep.string() + "\rcls\r");
+    const std::string prompt = deep.string() + ">";
+    ASSERT_GT(prompt.size(), 80u);
+    std::string name;
+    for (int index = 0; name.size() < 100; ++index)
+        name += static_cast<char>('a' + index % 26);
+    const std::string typed = "edit " + name;
+    // The places in the typed line where a row ends and the next begins.
+    const int boundary = 160 - static_cast<int>(prompt.size()); // column 0 of the third row
+    ASSERT_GT(boundary, 5);
+    ASSERT_LT(boundary, static_cast<int>(typed.size()));
+    const int end = static_cast<int>(typed.size());
+    const std::string lefts(static_cast<size_t>(end - boundary), '\0');
+    const auto without = [&](int at) {
+        return std::string(typed).erase(static_cast<size_t>(at), 1);
+    };
+    const struct {
+        const char* Name;
+        std::string Keys;
+        std::string Line;
+        int Cursor; // in the typed line
+    } cases[] = {
+        {"typed", typed, typed, end},
+        {"left onto the row start", typed + lefts, typed, boundary},
+        {"and once more onto the row above", typed + lefts + "\0"s, typed, boundary - 1},
+        {"backspace across the row end", typed + lefts + "\b", without(boundary - 1), boundary - 1},
+        {"delete at the row start", typed + lefts + "\4", without(boundary), boundary},
+        {"inserted there", typed + lefts + "X", std::string(typed).insert(boundary, "X"),
+         boundary + 1},
+        {"home", typed + "\5", typed, 0},
+        {"home, right past the command, insert", typed + "\5\1\1\1\1\1Z", "edit Z" + name, 6},
+        {"home then end", typed + "\5\6!", typed + "!", end + 1},
+        {"right stops at the end", typed + "\1\1", typed, end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Type("\x1b"
+             "cls\r");
+        Type(c.Keys);
+        const std::vector<std::string>& rows = Shell->Screen().Rows;
+        const std::string shown = rows[0] + rows[1] + rows[2];
+        EXPECT_EQ(Trimmed(shown), prompt + c.Line);
+        EXPECT_EQ(Trimmed(rows[3]), "");
+        const int place = static_cast<int>(prompt.size()) + c.Cursor;
+        EXPECT_EQ(Shell->Screen().CursorRow, place / 80);
+        EXPECT_EQ(Shell->Screen().CursorColumn, place % 80);
+        if (!c.Line.starts_with("edit "))
+            continue;
+        const size_t before = ShownFiles.size();
+        Type("\r");
+        ASSERT_EQ(ShownFiles.size(), before + 1);
+        EXPECT_EQ(ShownFiles.back().Name, (deep / c.Line.substr(5)).string());
+        EXPECT_EQ(Row(3), prompt.substr(0, 80)) << "the next prompt below the whole line";
+    }
+    // Esc takes the line off every row it covered.
+    Type("\x1b"
+         "cls\r" +
+         typed + "\x1b");
+    EXPECT_EQ(ScreenText(), (std::vector<std::string>{prompt.substr(0, 80), prompt.substr(80)}));
+    EXPECT_EQ(Shell->Screen().CursorRow, 1);
+    EXPECT_EQ(Shell->Screen().CursorColumn, static_cast<int>(prompt.size()) - 80);
+}
+
+// A line as long as the screen holds scrolls it, keeping its whole text in view; one longer is
+// refused key by key, nothing else lost.
+TEST_F(InterpreterTest, ALineFillsAtMostTheScreen) {
+    Type("cls\recho above\r");
+    ASSERT_EQ(Shell->Screen().CursorRow, 3);
+    const int room = 80 * 25 - static_cast<int>(Prompt.size()) - 1;
+    Type("echo " + std::string(static_cast<size_t>(room - 5), 'x') + "yz");
+    std::string shown;
+    for (const std::string& row : Shell->Screen().Rows)
+        shown += row;
+    EXPECT_EQ(shown, Prompt + "echo " + std::string(static_cast<size_t>(room - 5), 'x') + " ");
+    EXPECT_EQ(Shell->Screen().CursorRow, 24);
+    EXPECT_EQ(Shell->Screen().CursorColumn, 79);
+}
+
 TEST_F(InterpreterTest, AnUnknownNameIsSaidBetweenEmptyLines) {
     EXPECT_EQ(Command("frob 1 2"),
               (std::vector<std::string>{Prompt + "frob 1 2", "Unknown Command frob", "", Prompt}));
@@ -254,6 +338,34 @@ TEST_F(InterpreterTest, DelAsksBeforeEmptyingADirectory) {
     EXPECT_TRUE(fs::is_directory(Dir / "sub" / "inner")) << "directories are no files to delete";
 }
 
+// Only a yes deletes: Y, or y; every other key, Esc and Enter among them, keeps the files.
+TEST_F(InterpreterTest, DelDeletesOnlyOnAYes) {
+    const struct {
+        const char* Name;
+        std::string Key;
+        std::string Echo; // what follows the question
+        bool Deletes;
+    } cases[] = {
+        {"Y", "Y", "Y", true},      {"y", "y", "y", true},          {"N", "N", "N", false},
+        {"n", "n", "n", false},     {"other key", "x", "x", false}, {"Esc", "\x1b", "", false},
+        {"Enter", "\r", "", false}, {"blank", " ", " ", false},
+    };
+    fs::create_directory(Dir / "sub");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(Dir / "sub" / "a.asm", "x");
+        Command("del sub");
+        Type(c.Key);
+        const std::vector<std::string> rows = ScreenText();
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(Trimmed(rows[1]), Trimmed("Are you sure (Y/N)?" + c.Echo));
+        EXPECT_EQ(rows[rows.size() - 2],
+                  c.Deletes ? "     1 file(s) deleted" : "     0 file(s) deleted");
+        EXPECT_EQ(rows.back(), Prompt) << "the answer is no command";
+        EXPECT_NE(fs::exists(Dir / "sub" / "a.asm"), c.Deletes);
+    }
+}
+
 TEST_F(InterpreterTest, TypeWritesFilesFromAnyDirectory) {
     fs::create_directory(Dir / "other");
     WriteFile(Dir / "other" / "one.txt", "first line\r\nsecond line\r\n");
@@ -284,7 +396,7 @@ TEST_F(InterpreterTest, DirListsEntriesWithSizesAndTotals) {
     EXPECT_TRUE(rows[6].starts_with(Padded("[..]", 15) + directory)) << rows[6];
     EXPECT_TRUE(rows[7].starts_with(Padded("a.asm", 15) + "      1234")) << rows[7];
     EXPECT_TRUE(rows[8].starts_with(Padded("b.s19", 15) + "         2")) << rows[8];
-    EXPECT_TRUE(rows[9].starts_with(Padded("[SUB]", 15) + directory)) << rows[9];
+    EXPECT_TRUE(rows[9].starts_with(Padded("[sub]", 15) + directory)) << rows[9];
     EXPECT_EQ(rows[7].size(), 15u + 10 + 12 + 12);
     EXPECT_EQ(rows[10], "");
     EXPECT_EQ(rows[11], "          1,236 Bytes in 5 File(s)");
@@ -295,11 +407,36 @@ TEST_F(InterpreterTest, DirListsEntriesWithSizesAndTotals) {
     const std::string gap = "     ";
     EXPECT_EQ(wide[5], Padded("[.]", 15) + gap + Padded("[..]", 15) + gap + Padded("a.asm", 15) +
                            gap + "b.s19");
-    EXPECT_EQ(wide[6], "[SUB]");
+    EXPECT_EQ(wide[6], "[sub]");
 
     const std::vector<std::string> none = Command("dir nothing.here");
     ASSERT_GE(none.size(), 4u);
     EXPECT_EQ(none[3], "File not found \"nothing.here\"");
+}
+
+// Names show as they are, so a name read off the listing is one that `cd` and `type` take.
+TEST_F(InterpreterTest, DirShowsNamesAsTheyAreForCdToUse) {
+    fs::create_directory(Dir / "MixedCase");
+    WriteFile(Dir / "MixedCase" / "ReadMe.Txt", "inside\n");
+    for (const char* listing : {"dir", "dir /W"}) {
+        SCOPED_TRACE(listing);
+        const std::vector<std::string> rows = Command(listing);
+        const auto shown = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+            return row.find("[MixedCase]") != std::string::npos;
+        });
+        ASSERT_NE(shown, rows.end()) << "the directory keeps its letters";
+        const size_t open = shown->find("[MixedCase]");
+        const std::string name = shown->substr(open + 1, shown->find(']', open) - open - 1);
+        EXPECT_EQ(Command("cd " + name),
+                  (std::vector<std::string>{Prompt + "cd " + name, "",
+                                            (Dir / "MixedCase").string() + ">"}));
+        const std::vector<std::string> inside = Command("dir");
+        EXPECT_NE(
+            std::find_if(inside.begin(), inside.end(),
+                         [](const std::string& row) { return row.starts_with("ReadMe.Txt"); }),
+            inside.end());
+        Command("cd ..");
+    }
 }
 
 TEST_F(InterpreterTest, TimeShowsTodaysDate) {

@@ -54,6 +54,32 @@ TEST(RegisterWatchLine, ShowsTheSelectedElementsInTheirFormats) {
     }
 }
 
+// Signed decimal takes a register's own width: 8 bits for A, B and CCR, 16 for D and the
+// 16-bit registers, whose low byte alone says nothing of the sign.
+TEST(RegisterWatchLine, SignedDecimalReadsEachRegisterAtItsOwnWidth) {
+    struct Case {
+        TRegisterSet Set; // P, Y, X, A, B, C, S
+        TRegisterItem Item;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {{0, 0, 0x0080, 0, 0, 0, 0}, ItemIX, "IX=128"},
+        {{0, 0, 0xFF80, 0, 0, 0, 0}, ItemIX, "IX=-128"},
+        {{0, 0x00FF, 0, 0, 0, 0, 0}, ItemIY, "IY=255"},
+        {{0, 0, 0, 0x00, 0x80, 0, 0}, ItemD, "D=128"},
+        {{0, 0, 0, 0x80, 0x00, 0, 0}, ItemD, "D=-32768"},
+        {{0x0080, 0, 0, 0, 0, 0, 0}, ItemPC, "PC=128"},
+        {{0, 0, 0, 0, 0, 0, 0x01FF}, ItemSP, "SP=511"},
+        {{0, 0, 0, 0x80, 0, 0, 0}, ItemA, "A=-128"},
+        {{0, 0, 0, 0, 0x7F, 0, 0}, ItemB, "B=127"},
+    };
+    for (const Case& c : cases) {
+        TDebugRegister entry = RegisterEntry({c.Item}, TWatchFormat::Decimal, true);
+        entry.Draw(Registers(c.Set, c.Set));
+        EXPECT_EQ(entry.Text, c.Text);
+    }
+}
+
 TEST(RegisterWatchLine, ChangedValuesAreRedAndDisabledOnesGray) {
     TDebugRegister entry = RegisterEntry({ItemA, ItemB, ItemZero}, TWatchFormat::Hexadecimal);
     const TRegisterSet before = {0, 0, 0, 0x12, 0x34, 0x00, 0};

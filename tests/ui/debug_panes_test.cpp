@@ -4,6 +4,7 @@
 #include "ui/add_watch_dialog.h"
 #include "ui/debug_panes.h"
 
+#include "assembler/assembler_fixture.h"
 #include "assembler/hc11_assembler.h"
 #include "support/recorded_link.h"
 #include "support/simulator_program.h"
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -104,7 +106,7 @@ bool AskInDialog(TAddWatchForm& form, const std::function<void(TAddWatchDialog&)
 }
 
 TEST_F(DebugPanesTest, TheAddWatchDialogKeepsAHexadecimalAddressAndReturnsTheChoices) {
-    TAddWatchForm form;
+    TAddWatchForm form(Assembler);
     form.SetDataLabels({"COUNT", "TABLE"});
     form.Opening();
     const bool accepted = AskInDialog(form, [](TAddWatchDialog& dialog) {
@@ -137,8 +139,43 @@ TEST_F(DebugPanesTest, TheAddWatchDialogKeepsAHexadecimalAddressAndReturnsTheCho
     EXPECT_EQ(watch.Format, TWatchFormat::Decimal);
 }
 
+// A label of the last assembly is an address; what is neither a number nor a label is refused
+// in the dialog, which keeps the typed text until it is put right.
+TEST_F(DebugPanesTest, TheAddWatchDialogTakesALabelAndRefusesWhatIsNeither) {
+    ASSERT_TRUE(testing::AssembleText(Assembler, " ORG $E000\n NOP\nTABLE FCB 1\n").Success);
+    TAddWatchForm form(Assembler);
+    form.Page = TAddWatchForm::MemoryPage;
+    const bool accepted = AskInDialog(form, [](TAddWatchDialog& dialog) {
+        auto* address = dialog.findChild<QLineEdit*>();
+        QLabel* refusal = nullptr;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->accessibleName() == "Address Refused")
+                refusal = label;
+        ASSERT_NE(refusal, nullptr);
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        address->selectAll();
+        QTest::keyClicks(address, "TABLX");
+        EXPECT_EQ(address->text(), "$TABLX") << "every letter typed stays";
+        EXPECT_FALSE(refusal->isVisible());
+        ok->click();
+        EXPECT_TRUE(dialog.isVisible()) << "refused: the dialog stays open";
+        EXPECT_EQ(address->text(), "$TABLX");
+        EXPECT_TRUE(refusal->isVisible());
+        EXPECT_EQ(refusal->text(),
+                  "Invalid Address \"TABLX\": Not A Hex Number Or A Label Of The Last Assembly");
+        QTest::keyClicks(address, "table"); // the refused text is selected: typing replaces it
+        EXPECT_EQ(address->text(), "$table");
+        EXPECT_FALSE(refusal->isVisible()) << "the reason goes with the edit";
+        ok->click();
+    });
+    ASSERT_TRUE(accepted);
+    const auto entry = form.MakeEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(dynamic_cast<const TMemDebug&>(*entry).Address, 0xE001);
+}
+
 TEST_F(DebugPanesTest, CancellingTheAddWatchDialogKeepsTheFormAsItWas) {
-    TAddWatchForm form;
+    TAddWatchForm form(Assembler);
     const bool accepted = AskInDialog(form, [](TAddWatchDialog& dialog) {
         dialog.findChild<QTabWidget*>()->setCurrentIndex(2);
         dialog.reject();

@@ -227,6 +227,47 @@ TEST_F(MainWindowTest, TheScreenShowsCommentsSelectionAndCodeMarks) {
     EXPECT_TRUE(Window->grab().save(picture));
 }
 
+// The line about to run shows from afar: a line colour of its own, over a breakpoint's too, and
+// an arrow in the margin beside the breakpoint's dot.
+TEST_F(MainWindowTest, TheExecutionLineStandsOutAlsoOnABreakpoint) {
+    Open(CORVID_SOURCE_DIR "/examples/blink/blink.asm");
+    TTextEditor& engine = Window->Editor().Engine();
+    const int code = LineOf(engine.File(), "START");
+    ASSERT_GE(code, 0);
+    Action("&Assemble")->trigger();
+    THC11SymbolBookmark* mark = nullptr;
+    for (TTextEditorBookmark* bookmark : engine.File().Bookmarks)
+        if (auto* symbol = dynamic_cast<THC11SymbolBookmark*>(bookmark);
+            symbol && symbol->Line() == code)
+            mark = symbol;
+    ASSERT_NE(mark, nullptr);
+    mark->SetBreakpoint(true);
+    mark->SetExecutionPoint(true);
+    engine.MoveCaret(code + 1, 0); // the caret's line has colours of its own
+    QApplication::processEvents();
+
+    const QImage editor = Window->Editor().grab().toImage();
+    const QPalette& palette = Window->Editor().palette();
+    const int height = engine.Geometry().LineHeight;
+    const int margin = engine.Geometry().MarginWidth();
+    const QRect text(margin, engine.RowY(code), Window->Editor().width() / 2, height);
+    const QRect gutter(0, engine.RowY(code), margin, height);
+    EXPECT_TRUE(Shows(editor, text, ToQColor(ExecutionLineColor, palette)))
+        << "the line in the execution colour";
+    EXPECT_FALSE(Shows(editor, text, ToQColor(BreakpointColor, palette)))
+        << "the breakpoint's red gives way on the line";
+    EXPECT_TRUE(Shows(editor, gutter, ToQColor(ExecutionLineColor, palette)))
+        << "the arrow in the margin";
+    EXPECT_TRUE(Shows(editor, gutter, ToQColor(BreakpointColor, palette)))
+        << "the breakpoint's dot in the margin";
+
+    mark->SetExecutionPoint(false);
+    QApplication::processEvents();
+    const QImage after = Window->Editor().grab().toImage();
+    EXPECT_TRUE(Shows(after, text, ToQColor(BreakpointColor, palette)));
+    EXPECT_FALSE(Shows(after, gutter, ToQColor(ExecutionLineColor, palette)));
+}
+
 // The captions are the program's own: nothing appended by the platform.
 TEST_F(MainWindowTest, CaptionsAreExactlyTheirOwn) {
     EXPECT_EQ(Window->windowTitle(), "Corvid [Edit \"Untitled\"]");

@@ -123,6 +123,30 @@ TEST_F(ShellPaneTest, EditOpensTheFileInTheEditorAndShowsItWhenOpenAlready) {
     EXPECT_EQ(buffers.Count(), opened + 1) << "the open buffer is shown, not opened again";
 }
 
+// A directory whose path is longer than a row: the prompt and the command wrap, Home and End
+// move over the whole line, and the command that runs is the one typed.
+TEST_F(ShellPaneTest, ALongPromptWrapsAndTheCommandTypedAfterItRuns) {
+    const fs::path deep = Dir / std::string(90, 'd');
+    fs::create_directory(deep);
+    std::ofstream(deep / "prog.asm", std::ios::binary) << " NOP\n";
+    const QString prompt = QString::fromStdString(deep.string()) + ">";
+    ASSERT_GT(prompt.size(), 80);
+    Enter("cd " + QString::fromStdString(deep.string()));
+    ASSERT_TRUE(ScreenEndsWith(prompt.left(80) + "\n" + prompt.mid(80)));
+    QTest::keyClicks(Shell(), "dit prog.asX");
+    QTest::keyClick(Shell(), Qt::Key_Backspace);
+    QTest::keyClick(Shell(), Qt::Key_Home);
+    QTest::keyClicks(Shell(), "e");
+    QTest::keyClick(Shell(), Qt::Key_End);
+    QTest::keyClicks(Shell(), "m");
+    ASSERT_TRUE(ScreenEndsWith(prompt.mid(80) + "edit prog.asm"));
+    QTest::keyClick(Shell(), Qt::Key_Return);
+    TBufferList& buffers = Window->Workspace().Buffers();
+    ASSERT_TRUE(ScreenComesTo([&](const QString&) {
+        return TBufferList::DisplayName(buffers.CurrentBuffer()) == (deep / "prog.asm").string();
+    }));
+}
+
 TEST_F(ShellPaneTest, SuspendHoldsTheTypedKeysUntilChosenAgain) {
     auto* suspend = Window->findChild<QAction*>("Shell.Suspend");
     ASSERT_NE(suspend, nullptr);

@@ -132,6 +132,33 @@ TEST_F(DebugCommandsTest, AnEditIsAskedAboutAndNoKeepsTheLoadedProgram) {
     EXPECT_EQ(Host.Questions.size(), 3u);
 }
 
+// "&Assemble" (F7) assembles the program the debugger loads: a clean assembly steps without a
+// question, a failed one is asked about again.
+TEST_F(DebugCommandsTest, AssembleMakesTheProgramTheNextStepLoads) {
+    struct Case {
+        const char* Name;
+        const char* Text;
+        bool Asks;
+    };
+    const Case cases[] = {
+        {"clean", Program, false},
+        {"broken", " ORG $E000\n LDAA NOWHERE\n", true},
+    };
+    ChooseSimulator();
+    for (const Case& c : cases) {
+        OpenProgram(c.Name, c.Text);
+        Host.Questions.clear();
+        Run("Run.Assemble");
+        if (c.Asks)
+            Host.Answers.push_back(TAnswer::Cancel);
+        Run("Run.Step");
+        EXPECT_EQ(Host.Questions.size(), c.Asks ? 1u : 0u) << c.Name;
+        if (!c.Asks) {
+            EXPECT_EQ(PC(), 0xE002u) << "the assembled program was loaded and stepped";
+        }
+    }
+}
+
 TEST_F(DebugCommandsTest, RunStopsAtABreakpointAndRunToCaretAtTheCaret) {
     ChooseSimulator();
     Host.Answers.push_back(TAnswer::Yes); // the first load assembles
@@ -385,6 +412,23 @@ TEST_F(DebugCommandsTest, ADataWatchFollowsItsLabelAcrossAssemblies) {
     Editor.DeleteLine();
     Run("Run.Assemble");
     EXPECT_TRUE(comm.Entries().empty()) << "its label is gone";
+}
+
+// The memory page takes a label of the last assembly as its address; what is neither a number
+// nor a label adds nothing.
+TEST_F(DebugCommandsTest, AMemoryWatchTakesALabelOfTheLastAssembly) {
+    Run("Run.Assemble");
+    for (const char* address : {"$done", "$DONX"}) {
+        Host.AddWatchDialog = [address](TAddWatchForm& form) {
+            form.Page = TAddWatchForm::MemoryPage;
+            form.AddressText = address;
+            return true;
+        };
+        Run("Debug.AddWatch");
+    }
+    TCommForm& comm = Model->Board();
+    ASSERT_EQ(comm.Entries().size(), 1u);
+    EXPECT_EQ(static_cast<const TMemDebug&>(*comm.Entries()[0]).Address, 0xE007);
 }
 
 TEST_F(DebugCommandsTest, ModifyIsForTheSimulatorAndRefreshesTheWatchesAfterOK) {
