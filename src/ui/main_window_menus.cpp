@@ -64,7 +64,7 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("File.Exit", [this] { close(); });
     commands.Bind("Search.FindInFiles", [this] { FindInFiles(); });
     commands.Bind("Grep.Search", [this] { FindInFiles(); });
-    commands.Bind("Grep.Copy", [this] { GrepPane->Copy(); });
+    commands.Bind("Grep.Copy", [this] { GrepPane->copy(); });
     commands.Bind("Symbol.Copy", [this] { SymbolPane->Lookup().Copy(); });
     commands.Bind("Symbol.Edit", [this] { SymbolPane->Lookup().Edit(); });
     commands.Bind("Shell.Suspend",
