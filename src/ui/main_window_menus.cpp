@@ -46,8 +46,9 @@ void TMainWindow::BuildMenus() {
                                {"Listing", ListingPane},
                                {"Project Files", ProjectFilesPane},
                                {"Desktop", DesktopPane},
-                               {"File Manager", FileManagerPane},
-
+                               // Its commands act on the selected files, and Enter
+                               // elsewhere in the pane opens a folder or takes a typed one.
+                               {"File Manager", &FileManagerPane->FileList()},
                                {"Grep", GrepPane},
                                {"Symbol", SymbolPane},
                                {"Shell", ShellPane}},

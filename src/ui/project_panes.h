@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notifier.h"
+#include "workspace/file_manager.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -67,8 +68,11 @@ private:
     void Renamed(QListWidgetItem* item);
 };
 
-// The "File Manager" pane: a folder, a file mask and the folder's files that match it. Its menu
-// opens the selected files or adds them to the project.
+// The "File Manager" pane: a folder (typed, or picked from the root and the home folder), the
+// folders in it and its files that match the file mask, the two lists side by side in a wide
+// pane and above each other in a tall one. Enter or a double click on a folder (".." is the
+// one above) opens it, on the files runs the menu's "&Open Files"; the menu, on the file list,
+// also adds the selected files to the project.
 class TFileManagerPane : public QWidget {
     Q_OBJECT
 
@@ -77,12 +81,15 @@ public:
 
     // The selected files with their folder.
     std::vector<std::string> SelectedFiles() const;
+    // A relative path is taken from the folder shown now.
     void SetDirectory(const QString& directory);
     QListWidget& FileList() const { return *Files; }
 
 private:
+    TFileManager Model;
     QComboBox* Directory;
     QLineEdit* Mask;
+    QListWidget* Folders;
     QListWidget* Files;
 
     void Refresh();
