@@ -34,6 +34,7 @@ class TOptionsDialog;
 class TPenteForm;
 class TPrinting;
 class TProjectFilesPane;
+class TProjectFilesPanel;
 class TQuickHelpPane;
 class TRunWindow;
 class TStatusPanel;
@@ -97,7 +98,8 @@ private:
     TQuickHelpPane* QuickHelpPane = nullptr;
     TCommPane* CommPane = nullptr;
     TDebugPane* DebugPane = nullptr;
-    TProjectFilesPane* ProjectFilesPane = nullptr;
+    TProjectFilesPanel* ProjectFilesPanel = nullptr;
+    TProjectFilesPane* ProjectFilesPane = nullptr; // the panel's list
     TDesktopPane* DesktopPane = nullptr;
     TFileManagerPane* FileManagerPane = nullptr;
     TGrepPane* GrepPane = nullptr;

@@ -127,6 +127,30 @@ void TProjectFilesPane::Renamed(QListWidgetItem* changed) {
     Commands.Guarded([&] { Project.RenameFolder(**group, name); });
 }
 
+// The mask shows what the project keeps, also after a change made elsewhere; what is typed
+// counts once the edit is done.
+TProjectFilesPanel::TProjectFilesPanel(TProject& project, TCommandRouter& commands, QWidget* parent)
+    : QWidget(parent), Project(project), Mask(new QLineEdit(this)),
+      Items(new TProjectFilesPane(project, commands, this)),
+      ProjectChanged(project.Changed.Subscribe([this] {
+          if (!Mask->hasFocus())
+              Mask->setText(FromFileName(Project.Tree.Mask));
+      })) {
+    Mask->setObjectName("ProjectFilesMask");
+    Mask->setAccessibleName("File Mask");
+    Mask->setText(FromFileName(Project.Tree.Mask));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Mask);
+    layout->addWidget(Items, 1);
+    setFocusProxy(Items);
+    connect(Mask, &QLineEdit::editingFinished, this, [this] {
+        Project.SetMask(ToFileName(Mask->text()));
+        Mask->setText(FromFileName(Project.Tree.Mask));
+    });
+}
+
 // ---- "Desktop" ---------------------------------------------------------------------------
 
 TDesktopPane::TDesktopPane(TProject& project, TCommandRouter& commands, QWidget* parent)

@@ -49,6 +49,23 @@ private:
     void Renamed(QListWidgetItem* item);
 };
 
+// What the "Project Files" pane holds: the project file mask (`ProjectFilesMask`) above the
+// list of the current folder's items that match it.
+class TProjectFilesPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    TProjectFilesPanel(TProject& project, TCommandRouter& commands, QWidget* parent);
+
+    TProjectFilesPane& List() const { return *Items; }
+
+private:
+    TProject& Project;
+    QLineEdit* Mask;
+    TProjectFilesPane* Items;
+    TSubscription ProjectChanged;
+};
+
 // The "Desktop" pane: every desktop, sorted by name; all but the project desktop can be renamed
 // in place. Enter and a double click open the selected one.
 class TDesktopPane : public QListWidget {

@@ -55,7 +55,7 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
           AddWatchForm.SetDataLabels(Comm.DataLabelNames());
       })),
       Debugger(BufferList, AsmForm, Plugins, Comm, host), Router(host.Status, host.Dialogs),
-      ProjectModel(BufferList, host, Shell),
+      ProjectModel(BufferList, host, Shell, Keys),
       SymbolTable(ProjectModel.Tree, BufferList, LanguageTable, ProjectSymbols, host.Status),
       SymbolBrowser(SymbolTable, BufferList, MessageMark, host),
       FindInFilesForm(BufferList, host, MessageMark) {

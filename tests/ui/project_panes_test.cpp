@@ -82,6 +82,48 @@ TEST_F(ProjectPanesTest, TheProjectFilesPaneReadsTheCurrentFolderAndFollowsItsCo
     EXPECT_EQ(pane.viewMode(), QListView::ListMode);
 }
 
+// The mask above the list filters it: files by name, folders by name followed by ".". It is a
+// setting, so it goes with the project and comes back with it.
+TEST_F(ProjectPanesTest, TheProjectFilesMaskIsTypedAboveTheListAndKeptWithTheProject) {
+    const std::string project = (Dir / "masked.crv").string();
+    Window->Workspace().OpenProject(project);
+    auto& list = Pane<TProjectFilesPane>();
+    Project().Tree.AddFile((Dir / "main.asm").string(), nullptr);
+    Project().Tree.AddFile((Dir / "notes.txt").string(), nullptr);
+    Window->Workspace().Commands().Run("ProjectFiles.NewFolder");
+    auto* mask = Window->findChild<QLineEdit*>("ProjectFilesMask");
+    ASSERT_NE(mask, nullptr) << "no mask in the Project Files pane";
+    EXPECT_EQ(mask->text(), "*.*");
+    const struct {
+        const char* typed;
+        const char* shown;
+        QStringList items;
+    } masks[] = {
+        {"*.asm", "*.asm", {"main.asm"}},
+        {"*.asm;*.", "*.asm;*.", {"New Folder", "main.asm"}},
+        {"", "*.*", {"New Folder", "main.asm", "notes.txt"}},
+        {"*.TXT", "*.TXT", {"notes.txt"}},
+    };
+    for (const auto& typed : masks) {
+        SCOPED_TRACE(typed.typed);
+        mask->setFocus();
+        mask->selectAll();
+        QTest::keyClick(mask, Qt::Key_Delete);
+        QTest::keyClicks(mask, typed.typed);
+        QTest::keyClick(mask, Qt::Key_Return);
+        EXPECT_EQ(mask->text(), typed.shown);
+        EXPECT_EQ(ReadAloud(list), typed.items);
+    }
+    ASSERT_TRUE(Window->Workspace().SaveProject());
+
+    Window = NewWindow();
+    EXPECT_EQ(Window->findChild<QLineEdit*>("ProjectFilesMask")->text(), "*.*")
+        << "a start without the project";
+    Open(project);
+    EXPECT_EQ(Window->findChild<QLineEdit*>("ProjectFilesMask")->text(), "*.TXT");
+    EXPECT_EQ(ReadAloud(Pane<TProjectFilesPane>()), QStringList{"notes.txt"});
+}
+
 TEST_F(ProjectPanesTest, TheDesktopPaneListsTheDesktopsByName) {
     auto& pane = Pane<TDesktopPane>();
     EXPECT_EQ(ReadAloud(pane), (QStringList{"Autosaved Desktop", "Project Desktop"}));
