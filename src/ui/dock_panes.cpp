@@ -1,6 +1,7 @@
 #include "ui/dock_panes.h"
 
 #include "foundation/value_scope.h"
+#include "ui/pane_frame.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -68,9 +69,11 @@ void TDockPanes::Register(QMenu& windowsMenu) {
         const QString name = NameOf(PaneNames[index]);
         auto* pane = new QDockWidget(name, &Window);
         pane->setObjectName(name);
-        pane->setWidget(PlaceholderFor(name, pane));
         pane->installEventFilter(this);
         QMenu* menu = MakePaneMenu(pane);
+        auto* frame = new TPaneFrame(name, *menu, pane);
+        frame->SetContent(PlaceholderFor(name, frame));
+        pane->setWidget(frame);
         pane->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(pane, &QWidget::customContextMenuRequested, menu,
                 [pane, menu](const QPoint& point) { menu->popup(pane->mapToGlobal(point)); });
@@ -82,26 +85,27 @@ void TDockPanes::Register(QMenu& windowsMenu) {
         };
         connect(pane, &QDockWidget::dockLocationChanged, this, remember);
         connect(pane, &QDockWidget::topLevelChanged, this, remember);
+        connect(pane, &QDockWidget::topLevelChanged, this,
+                [this, pane](bool floating) { FloatingChanged(pane, floating); });
 
         QAction* item = windowsMenu.addAction(name);
         if (index <= 9)
             item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + index)));
         connect(item, &QAction::triggered, this, [this, pane] { ShowPane(pane); });
-        Panes.push_back({pane, std::string(BottomLeftHost), RegisteredBounds});
+        Panes.push_back({pane, frame, std::string(BottomLeftHost), RegisteredBounds});
     }
 }
 
-// The menu of a pane's title: "&Stay On Top", "&Dock" to a side, "&Hide". Made once.
+// The pane's "&Options" menu, in the floating pane's menu bar and on the title's right button:
+// "&Stay On Top", "&Dock" to a side, "&Menu" to show or hide the menu bar, "&Hide". Made once.
 QMenu* TDockPanes::MakePaneMenu(QDockWidget* pane) {
-    auto* menu = new QMenu(pane);
+    auto* menu = new QMenu("&Options", pane);
     menu->setObjectName("PaneMenu");
     QAction* onTop = menu->addAction("&Stay On Top");
     onTop->setCheckable(true);
-    connect(onTop, &QAction::toggled, this, [this, pane](bool on) { StayOnTop(pane, on); });
-    connect(menu, &QMenu::aboutToShow, this, [pane, onTop] {
-        onTop->setEnabled(pane->isFloating());
-        onTop->setChecked(pane->isFloating() &&
-                          pane->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    connect(onTop, &QAction::triggered, this, [this, pane](bool on) {
+        Find(pane)->OnTop = on;
+        ApplyStayOnTop(pane);
     });
     menu->addSeparator();
     QMenu* dock = menu->addMenu("&Dock");
@@ -111,15 +115,41 @@ QMenu* TDockPanes::MakePaneMenu(QDockWidget* pane) {
         connect(dock->addAction(caption), &QAction::triggered, this,
                 [this, pane, host] { DockInto(pane, host); });
     menu->addSeparator();
+    QMenu* menuBar = menu->addMenu("&Menu");
+    // The key is the "Menu" key of the tool window, which works while the menu bar is away.
+    QAction* showMenu = menuBar->addAction("&Show Menu\tAlt+M");
+    QAction* hideMenu = menuBar->addAction("&Hide Menu");
+    connect(showMenu, &QAction::triggered, this, [this, pane] { Frame(pane).SetMenuShown(true); });
+    connect(hideMenu, &QAction::triggered, this, [this, pane] { Frame(pane).SetMenuShown(false); });
+    menu->addSeparator();
     connect(menu->addAction("&Hide"), &QAction::triggered, pane, &QWidget::hide);
+    connect(menu, &QMenu::aboutToShow, this, [this, pane, onTop, menuBar] {
+        onTop->setEnabled(pane->isFloating());
+        onTop->setChecked(pane->isFloating() && Find(pane)->OnTop);
+        menuBar->setEnabled(pane->isFloating());
+    });
     return menu;
 }
 
-void TDockPanes::StayOnTop(QDockWidget* pane, bool onTop) {
-    if (!pane->isFloating() || pane->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+void TDockPanes::FloatingChanged(QDockWidget* pane, bool floating) {
+    TPane* entry = Find(pane);
+    entry->Frame->SetFloating(floating);
+    pane->setWindowTitle(floating ? QString("Tool Window") : pane->objectName());
+    if (!floating)
         return;
-    pane->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    pane->show(); // a change of window flags hides the window
+    entry->OnTop = true;
+    entry->Frame->SetMenuShown(true);
+    QTimer::singleShot(0, this, [this, pane] { ApplyStayOnTop(pane); });
+}
+
+void TDockPanes::ApplyStayOnTop(QDockWidget* pane) {
+    const TPane& entry = *Find(pane);
+    if (!pane->isFloating() || entry.Pressed ||
+        pane->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == entry.OnTop)
+        return; // a button's release tries again
+    const bool shown = pane->isVisible();
+    pane->setWindowFlag(Qt::WindowStaysOnTopHint, entry.OnTop);
+    pane->setVisible(shown); // a change of window flags hides the window
 }
 
 QDockWidget* TDockPanes::Pane(std::string_view name) const {
@@ -130,10 +160,12 @@ QDockWidget* TDockPanes::Pane(std::string_view name) const {
 }
 
 void TDockPanes::SetContent(std::string_view name, QWidget* content) {
-    if (QDockWidget* pane = Pane(name)) {
-        delete pane->widget();
-        pane->setWidget(content);
-    }
+    if (QDockWidget* pane = Pane(name))
+        Frame(pane).SetContent(content);
+}
+
+TPaneFrame& TDockPanes::Frame(const QDockWidget* pane) const {
+    return *Find(pane)->Frame;
 }
 
 TDockPanes::TPane* TDockPanes::Find(const QDockWidget* pane) {
@@ -402,6 +434,11 @@ bool TDockPanes::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* pane = qobject_cast<QDockWidget*>(watched);
+    if (pane && (event->type() == QEvent::MouseButtonPress ||
+                 event->type() == QEvent::MouseButtonRelease)) {
+        Find(pane)->Pressed = event->type() == QEvent::MouseButtonPress;
+        QTimer::singleShot(0, this, [this, pane] { ApplyStayOnTop(pane); });
+    }
     const bool placed = event->type() == QEvent::Resize || event->type() == QEvent::Move;
     if (!pane || !placed || !pane->isVisible())
         return false;

@@ -18,11 +18,17 @@ class QWidget;
 
 namespace corvid {
 
+class TPaneFrame;
+
 // The docking panes of the main window as Qt dock widgets. The bottom dock area holds two page
 // controls side by side ("PageControlL", the leftmost tab group, and "PageControlR" right of
 // it), the left and right areas hold "PageControlTL" and "PageControlTR", the top area
 // "PageControlT", and a pane may float. Wherever the user drags a pane, its host is where it
 // is now: the host commands, the pane menu and the stored layout all follow it.
+//
+// A floating pane is a tool window captioned "Tool Window", with the "&Options" menu (the pane
+// menu, which the title's right button opens too) and a page strip naming the pane; it starts
+// on top of the other windows, as "&Stay On Top" shows.
 class TDockPanes : public QObject {
 public:
     explicit TDockPanes(QMainWindow& window);
@@ -33,6 +39,8 @@ public:
 
     QDockWidget* Pane(std::string_view name) const;
     void SetContent(std::string_view name, QWidget* content);
+    // What the pane holds: its content, and while it floats its menu bar and page strip.
+    TPaneFrame& Frame(const QDockWidget* pane) const;
 
     // Docks, floats, shows and sizes the panes as stored; the host sizes take effect once the
     // window is on the screen.
@@ -61,8 +69,11 @@ protected:
 private:
     struct TPane {
         QDockWidget* Widget;
+        TPaneFrame* Frame;
         std::string Host;     // as last seen while the pane was on the screen
         QRect FloatingBounds; // where the pane floats, also while it is docked
+        bool OnTop = true;    // while it floats; a pane torn off anew starts on top
+        bool Pressed = false; // a mouse button went down on its title, which may drag it
     };
 
     QMainWindow& Window;
@@ -77,7 +88,11 @@ private:
     TPane* Find(const QDockWidget* pane);
     const TPane* Find(const QDockWidget* pane) const;
     QMenu* MakePaneMenu(QDockWidget* pane);
-    void StayOnTop(QDockWidget* pane, bool onTop);
+    // A pane that floats becomes a tool window, one that docks a pane of the main window again.
+    void FloatingChanged(QDockWidget* pane, bool floating);
+    // Gives the floating pane's window the stay-on-top style it should have; not while a
+    // button is down on it, since a new style makes a new window, which would end a drag.
+    void ApplyStayOnTop(QDockWidget* pane);
     // Records the host of every pane on the screen, for when it is hidden.
     void RememberHosts();
     void SettleLayout() const;

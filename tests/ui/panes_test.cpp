@@ -2,10 +2,13 @@
 // their menu, collapsed with Esc, Shift+Esc and Shift+F1, and stored as the default layout.
 
 #include "main_window_fixture.h"
+#include "ui/pane_frame.h"
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
 
 namespace corvid::testing {
 namespace {
@@ -47,7 +50,7 @@ TEST_F(PanesTest, AFirstStartShowsTheMessagesInAUsableBottomPanel) {
     EXPECT_TRUE(Showing(Pane("Messages")));
     EXPECT_GE(Pane("Messages")->height(), 100);
     for (const std::string_view name : PaneNames)
-        EXPECT_EQ(qobject_cast<QLabel*>(Pane(std::string(name).c_str())->widget()), nullptr)
+        EXPECT_EQ(Pane(std::string(name).c_str())->findChild<QLabel*>("Placeholder"), nullptr)
             << name << " shows the placeholder of a pane without content";
 }
 
@@ -86,11 +89,6 @@ TEST_F(PanesTest, AFloatingPaneDocksFromItsMenuWithoutADrag) {
     QDockWidget* help = Pane("QuickHelp");
     help->setFloating(true);
     QApplication::processEvents();
-    QAction* onTop = PaneMenuItem("QuickHelp", "&Stay On Top");
-    ASSERT_NE(onTop, nullptr);
-    onTop->trigger();
-    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(help->isVisible());
 
     const struct {
         const char* item;
@@ -116,6 +114,96 @@ TEST_F(PanesTest, AFloatingPaneDocksFromItsMenuWithoutADrag) {
     }
     PaneMenuItem("QuickHelp", "&Hide")->trigger();
     EXPECT_TRUE(help->isHidden());
+}
+
+// A pane torn off is a tool window: "Tool Window" in its caption, the pane's name on its page,
+// its "&Options" menu in a menu bar, and on top of the other windows until told otherwise.
+TEST_F(PanesTest, AFloatingPaneIsAToolWindowWithItsOptionsMenu) {
+    QDockWidget* help = Pane("QuickHelp");
+    auto* bar = help->findChild<QMenuBar*>("ToolWindowMenu");
+    auto* pages = help->findChild<QTabBar*>("ToolWindowPages");
+    ASSERT_TRUE(bar && pages) << "no menu bar or page strip for a floating pane";
+    EXPECT_FALSE(bar->isVisible()) << "docked, a pane shows its content alone";
+    help->setFloating(true);
+    QApplication::processEvents();
+    EXPECT_EQ(help->windowTitle(), "Tool Window");
+    ASSERT_TRUE(pages->isVisible());
+    EXPECT_EQ(pages->tabText(0), "QuickHelp");
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->actions().size(), 1);
+    QMenu* options = bar->actions()[0]->menu();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->title(), "&Options");
+    const auto captions = [](const QMenu& menu) {
+        QStringList texts;
+        for (const QAction* action : menu.actions())
+            texts << (action->isSeparator() ? "-" : action->text());
+        return texts;
+    };
+    EXPECT_EQ(captions(*options),
+              (QStringList{"&Stay On Top", "-", "&Dock", "-", "&Menu", "-", "&Hide"}));
+    EXPECT_EQ(captions(*PaneMenuItem("QuickHelp", "&Dock")->menu()),
+              (QStringList{"&Left", "&Right", "&Top", "&Bottom"}));
+    EXPECT_EQ(captions(*PaneMenuItem("QuickHelp", "&Menu")->menu()),
+              (QStringList{"&Show Menu\tAlt+M", "&Hide Menu"}));
+
+    // Checked at start; pressed twice, back on top and checked.
+    QAction* onTop = PaneMenuItem("QuickHelp", "&Stay On Top");
+    const auto shownChecked = [&] {
+        options->popup(QPoint(0, 0));
+        const bool checked = onTop->isChecked();
+        options->hide();
+        return checked;
+    };
+    for (const bool expected : {true, false, true}) {
+        SCOPED_TRACE(expected ? "on top" : "normal");
+        EXPECT_EQ(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint), expected);
+        EXPECT_EQ(shownChecked(), expected);
+        EXPECT_TRUE(help->isVisible());
+        onTop->trigger();
+    }
+
+    // The menu bar goes with "&Hide Menu"; the tool window's Alt+M brings it back.
+    PaneMenuItem("QuickHelp", "&Menu > &Hide Menu")->trigger();
+    EXPECT_FALSE(bar->isVisible());
+    help->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), help);
+    QWidget* content = Window->Panes().Frame(help).Content();
+    content->setFocus();
+    QTest::keyClick(content, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(bar->isVisible()) << "Alt+M";
+    PaneMenuItem("QuickHelp", "&Menu > &Hide Menu")->trigger();
+    PaneMenuItem("QuickHelp", "&Menu > &Show Menu\tAlt+M")->trigger();
+    EXPECT_TRUE(bar->isVisible());
+
+    // Docked again, it is the main window's pane under its own name, without the menu bar,
+    // and Alt+M is the main window's Stream Mode again.
+    PaneMenuItem("QuickHelp", "&Menu > &Hide Menu")->trigger();
+    PaneMenuItem("QuickHelp", "&Dock > &Right")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(help->windowTitle(), "QuickHelp");
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(pages->isVisible());
+    Action("&Block Mode")->trigger();
+    Window->activateWindow();
+    content->setFocus();
+    QTest::keyClick(content, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(Action("Strea&m Mode")->isChecked());
+    EXPECT_FALSE(Window->Panes().Frame(help).MenuShown());
+
+    // Torn off by its title, it goes on top once the button is up: a new window style in the
+    // middle of the drag would end the drag.
+    const QPoint title(help->width() / 2, 4);
+    QTest::mousePress(help, Qt::LeftButton, {}, title);
+    help->setFloating(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(help->isFloating());
+    EXPECT_FALSE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "the button is down";
+    QTest::mouseRelease(help, Qt::LeftButton, {}, title);
+    QApplication::processEvents();
+    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(Window->Panes().Frame(help).MenuShown()) << "a new tool window shows its menu";
 }
 
 // The layout a user made is stored as it is, comes back as it was, and storing it again
