@@ -10,6 +10,8 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 
@@ -22,6 +24,8 @@ namespace {
 constexpr QRect RegisteredBounds(0, 0, 400, 200);
 constexpr int SmallestFloatingSide = 50;
 constexpr int SmallestRestoredSize = 10;
+// A host dragged smaller than this collapses.
+constexpr int SmallestDraggedSize = 30;
 constexpr int RestoredMinimum = 300;
 // Panes of one tab group sit at one place; a group further right than this is another one.
 constexpr int GroupOffset = 10;
@@ -389,13 +393,15 @@ void TDockPanes::ApplySizes() {
     TrackingSizes = true;
 }
 
-void TDockPanes::ResizeHost(std::string_view host, int size) {
-    QDockWidget* first = nullptr;
+QDockWidget* TDockPanes::FirstShownIn(std::string_view host) const {
     for (QDockWidget* pane : PanesIn(host))
-        if (!pane->isHidden()) {
-            first = pane;
-            break;
-        }
+        if (!pane->isHidden())
+            return pane;
+    return nullptr;
+}
+
+void TDockPanes::ResizeHost(std::string_view host, int size) {
+    QDockWidget* first = FirstShownIn(host);
     if (!first || size <= 0)
         return;
     // However large it was stored, a host leaves the editor a third of the window.
@@ -403,7 +409,16 @@ void TDockPanes::ResizeHost(std::string_view host, int size) {
     const int room = orientation == Qt::Vertical ? Window.height() : Window.width();
     if (Window.isVisible())
         size = std::min(size, room * 2 / 3);
-    Window.resizeDocks({first}, {size}, orientation);
+    // The bottom's two hosts share the row under the editor: given only the right-hand one's
+    // width, the main window would scale both by the widths they had before.
+    QDockWidget* left = host == BottomRightHost ? FirstShownIn(BottomLeftHost) : nullptr;
+    const int row = Window.centralWidget() ? Window.centralWidget()->width() : 0;
+    const int splitter =
+        Window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &Window);
+    if (left && row - size - splitter > 0)
+        Window.resizeDocks({left, first}, {row - size - splitter, size}, orientation);
+    else
+        Window.resizeDocks({first}, {size}, orientation);
 }
 
 // A docked pane resized while on the screen tells how large the user made its host. The
@@ -426,11 +441,7 @@ void TDockPanes::RecordSize(const QDockWidget* pane) {
 
 bool TDockPanes::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &Window) {
-        if (event->type() == QEvent::Show && SizesPending)
-            QTimer::singleShot(0, this, [this] {
-                if (SizesPending)
-                    ApplySizes();
-            });
+        WindowEvent(*event);
         return false;
     }
     auto* pane = qobject_cast<QDockWidget*>(watched);
@@ -449,6 +460,96 @@ bool TDockPanes::eventFilter(QObject* watched, QEvent* event) {
         RecordSize(pane);
     }
     return false;
+}
+
+// The main window itself takes the presses on the splitters between the hosts and the editor.
+void TDockPanes::WindowEvent(const QEvent& event) {
+    const auto* mouse = static_cast<const QMouseEvent*>(&event);
+    switch (event.type()) {
+    case QEvent::Show:
+        if (SizesPending)
+            QTimer::singleShot(0, this, [this] {
+                if (SizesPending)
+                    ApplySizes();
+            });
+        break;
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton)
+            SplitterDrag = SplitterAt(mouse->position().toPoint());
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton && SplitterDrag)
+            SplitterReleased(mouse->position().toPoint());
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- splitters -------------------------------------------------------------------------------
+
+QRect TDockPanes::HostArea(std::string_view host) const {
+    QRect area;
+    for (const QDockWidget* pane : PanesIn(host)) {
+        if (pane->isFloating() || !InFront(pane))
+            continue;
+        area = area.united(pane->geometry());
+        if (const QTabBar* strip = TabStripOf(pane))
+            area = area.united(strip->geometry());
+    }
+    return area;
+}
+
+// The splitter at the point and the host it sizes: the one along the inner edge of a host,
+// or the one between the bottom's two hosts.
+std::optional<TDockPanes::TSplitterDrag> TDockPanes::SplitterAt(QPoint point) const {
+    SettleLayout();
+    const int reach =
+        Window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &Window) + 1;
+    const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    const QRect bottomLeft = HostArea(BottomLeftHost);
+    const QRect bottomRight = HostArea(BottomRightHost);
+    const QRect bottom = bottomLeft.united(bottomRight);
+    const QRect left = HostArea(LeftHost);
+    const QRect right = HostArea(RightHost);
+    const auto drag = [this](std::string_view host, const QRect& area) {
+        return std::optional<TSplitterDrag>({std::string(host), area, Sizes});
+    };
+    if (!bottom.isEmpty() && within(point.y(), bottom.top() - reach, bottom.top() - 1) &&
+        within(point.x(), bottom.left(), bottom.right()))
+        return drag(BottomLeftHost, bottom);
+    if (!bottomLeft.isEmpty() && !bottomRight.isEmpty() &&
+        within(point.x(), bottomRight.left() - reach, bottomRight.left() - 1) &&
+        within(point.y(), bottomRight.top(), bottomRight.bottom()))
+        return drag(BottomRightHost, bottomRight);
+    if (!left.isEmpty() && within(point.x(), left.right() + 1, left.right() + reach) &&
+        within(point.y(), left.top(), left.bottom()))
+        return drag(LeftHost, left);
+    if (!right.isEmpty() && within(point.x(), right.left() - reach, right.left() - 1) &&
+        within(point.y(), right.top(), right.bottom()))
+        return drag(RightHost, right);
+    return std::nullopt;
+}
+
+// How large the host would be with its splitter where the button came up decides, not how far
+// the panes inside let it shrink. The main window ends its own move first.
+void TDockPanes::SplitterReleased(QPoint point) {
+    const TSplitterDrag drag = *SplitterDrag;
+    SplitterDrag.reset();
+    const QRect& area = drag.Area;
+    const int size = drag.Host == BottomLeftHost ? area.bottom() - point.y()
+                     : drag.Host == LeftHost     ? point.x() - area.left()
+                                                 : area.right() - point.x();
+    if (size >= SmallestDraggedSize)
+        return;
+    QTimer::singleShot(0, this, [this, drag] {
+        Sizes = drag.Sizes;
+        RememberHosts();
+        if (drag.Host == BottomLeftHost)
+            CollapseBottom();
+        else
+            Collapse(drag.Host);
+    });
 }
 
 // ---- collapsing and restoring hosts ----------------------------------------------------------
@@ -478,6 +579,8 @@ void TDockPanes::Restore(std::string_view host) {
     std::vector<QDockWidget*>& hidden = Collapsed[HostIndex(host)];
     const std::vector<QDockWidget*> panes = hidden.empty() ? PanesIn(host) : hidden;
     hidden.clear();
+    // A pane shown again first reports the size it was given while out of sight.
+    const TValueScope restoring(TrackingSizes, false);
     for (QDockWidget* pane : panes) {
         pane->show();
         pane->raise();
@@ -496,13 +599,17 @@ void TDockPanes::Toggle(std::string_view host) {
         Restore(host);
 }
 
+// The right-hand host goes first: once the left-hand panes are out of sight, the right-hand
+// ones would be the leftmost, and so taken for the left-hand host.
+void TDockPanes::CollapseBottom() {
+    Collapse(BottomRightHost);
+    Collapse(BottomLeftHost);
+}
+
 void TDockPanes::ToggleBottom() {
     RememberHosts();
-    if (AnyVisibleIn(BottomLeftHost) || AnyVisibleIn(BottomRightHost)) {
-        Collapse(BottomLeftHost);
-        Collapse(BottomRightHost);
-        return;
-    }
+    if (AnyVisibleIn(BottomLeftHost) || AnyVisibleIn(BottomRightHost))
+        return CollapseBottom();
     Restore(BottomLeftHost);
     Restore(BottomRightHost);
 }
@@ -527,7 +634,10 @@ void TDockPanes::ShowPane(QDockWidget* pane) {
     RememberHosts();
     const std::string host = HostOf(pane);
     const bool hostWasEmpty = !host.empty() && !AnyVisibleIn(host);
-    if (IsBottom(host) && (HostCollapsed(BottomLeftHost) || HostCollapsed(BottomRightHost)))
+    // The whole bottom panel comes back as Esc brings it; its right-hand host alone as itself.
+    const bool bottomGone = !AnyVisibleIn(BottomLeftHost) && !AnyVisibleIn(BottomRightHost);
+    if (IsBottom(host) && bottomGone &&
+        (HostCollapsed(BottomLeftHost) || HostCollapsed(BottomRightHost)))
         ToggleBottom();
     else if (HostCollapsed(host))
         Restore(host);

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +58,10 @@ public:
     // Shows the pane, bringing its host back when it is collapsed and its tab to the front.
     void ShowPane(QDockWidget* pane);
 
-    // Esc, Shift+Esc and Shift+F1: collapse a host, or bring it back at the size it had.
+    // Esc, Shift+Esc and Shift+F1: collapse a host, or bring it back at the size it had. A host
+    // whose splitter the user drags to less than 30 pixels (the bottom panel lower, a side
+    // host or the bottom's right-hand host narrower) collapses too, and comes back at the size
+    // it had before that drag.
     void ToggleBottom();
     void ToggleLeft();
     void ToggleRight();
@@ -76,8 +80,17 @@ private:
         bool Pressed = false; // a mouse button went down on its title, which may drag it
     };
 
+    // A splitter the user is dragging: the host beside it (the bottom-left host stands for the
+    // whole bottom panel), where that host was and the sizes the hosts had when it began.
+    struct TSplitterDrag {
+        std::string Host;
+        QRect Area;
+        THostSizes Sizes;
+    };
+
     QMainWindow& Window;
     std::vector<TPane> Panes;
+    std::optional<TSplitterDrag> SplitterDrag;
     THostSizes Sizes;
     // Host sizes follow the user's dragging only once the stored ones are applied.
     bool TrackingSizes = false;
@@ -104,10 +117,17 @@ private:
     std::vector<QDockWidget*> PanesIn(std::string_view host) const;
     QDockWidget* FirstIn(std::string_view host, const QDockWidget* except) const;
     bool AnyVisibleIn(std::string_view host) const;
+    // Where the host's panes in front and their tab strips are; empty when none shows.
+    void WindowEvent(const QEvent& event);
+    QRect HostArea(std::string_view host) const;
+    std::optional<TSplitterDrag> SplitterAt(QPoint point) const;
+    void SplitterReleased(QPoint point);
     void Collapse(std::string_view host);
+    void CollapseBottom();
     void Restore(std::string_view host);
     void Toggle(std::string_view host);
     void ApplySizes();
+    QDockWidget* FirstShownIn(std::string_view host) const;
     void ResizeHost(std::string_view host, int size);
     int SizeOf(std::string_view host) const;
     void RecordSize(const QDockWidget* pane);

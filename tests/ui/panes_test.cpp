@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTabBar>
 
 namespace corvid::testing {
@@ -19,6 +20,19 @@ protected:
     void Drag(const char* name, Qt::DockWidgetArea area) {
         Window->addDockWidget(area, Pane(name));
         Pane(name)->show();
+        QApplication::processEvents();
+    }
+
+    // What a user does with the mouse on the splitter between the editor and a host: press it,
+    // drag it and let go. The main window moves its splitter once the events of a move are
+    // through.
+    void DragSplitter(QPoint from, QPoint to) {
+        QTest::mousePress(Window.get(), Qt::LeftButton, {}, from);
+        for (const QPoint step : {(from + to) / 2, to}) {
+            QTest::mouseMove(Window.get(), step);
+            QApplication::processEvents();
+        }
+        QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, to);
         QApplication::processEvents();
     }
 
@@ -75,6 +89,105 @@ TEST_F(PanesTest, EscapeShiftEscapeAndShiftF1ActWhereThePanesAreNow) {
     EXPECT_FALSE(Showing(Pane("Messages"))) << "the bottom stays collapsed";
     Action("&Bottom Panel")->trigger();
     EXPECT_TRUE(Showing(Pane("Messages"))) << "back with the pane that was in front";
+
+    // Esc takes the whole bottom panel, the right-hand host beside the messages too.
+    Window->Panes().DockInto(Pane("Shell"), "PageControlR");
+    QApplication::processEvents();
+    Action("&Bottom Panel")->trigger();
+    EXPECT_FALSE(Showing(Pane("Messages")));
+    EXPECT_FALSE(Showing(Pane("Shell")));
+    Action("&Bottom Panel")->trigger();
+    EXPECT_TRUE(Showing(Pane("Messages")));
+    EXPECT_TRUE(Showing(Pane("Shell")));
+    EXPECT_EQ(Window->Panes().HostOf(Pane("Shell")), "PageControlR");
+}
+
+// A host whose splitter is dragged to less than 30 pixels collapses, its panes out of sight,
+// however small its panes let it get; its key brings it back at the size it had before. A drag
+// that leaves 30 pixels or more only resizes.
+TEST_F(PanesTest, AHostDraggedBelowThirtyPixelsCollapsesAndItsKeyBringsItBack) {
+    Drag("Listing", Qt::RightDockWidgetArea);
+    Drag("Grep", Qt::LeftDockWidgetArea);
+    Window->Panes().DockInto(Pane("Shell"), "PageControlR");
+    QApplication::processEvents();
+    ASSERT_EQ(Window->Panes().HostOf(Pane("Shell")), "PageControlR");
+    // The side of its host the splitter is on.
+    enum class TSplitter { Left, Right, Top };
+    const struct {
+        const char* pane;
+        const char* host;
+        TSplitter splitter;
+        const char* key;
+    } cases[] = {
+        {"Listing", "PageControlTR", TSplitter::Left, "Right Panel"},
+        {"Grep", "PageControlTL", TSplitter::Right, "Left Panel"},
+        {"Shell", "PageControlR", TSplitter::Left, "&Bottom Panel"},
+        {"Messages", "PageControlL", TSplitter::Top, "&Bottom Panel"},
+    };
+    for (const auto& drag : cases) {
+        SCOPED_TRACE(drag.pane);
+        QDockWidget* pane = Pane(drag.pane);
+        ASSERT_TRUE(Showing(pane));
+        const QRect place = pane->geometry();
+        // The bottom panel reaches down to the status line, below the tab strip of its panes.
+        const int bottom = Window->statusBar()->geometry().top() - 1;
+        const auto splitter = [&] {
+            const QRect now = pane->geometry();
+            switch (drag.splitter) {
+            case TSplitter::Left:
+                return QPoint(now.left() - 3, now.center().y());
+            case TSplitter::Right:
+                return QPoint(now.right() + 3, now.center().y());
+            case TSplitter::Top:
+                break;
+            }
+            return QPoint(now.center().x(), now.top() - 3);
+        };
+        // Where the splitter leaves the host that many pixels.
+        const auto leaving = [&](int size) {
+            switch (drag.splitter) {
+            case TSplitter::Left:
+                return QPoint(place.right() - size, place.center().y());
+            case TSplitter::Right:
+                return QPoint(place.left() + size, place.center().y());
+            case TSplitter::Top:
+                break;
+            }
+            return QPoint(place.center().x(), bottom - size);
+        };
+        const auto size = [&] {
+            return drag.splitter == TSplitter::Top ? pane->height() : pane->width();
+        };
+        DragSplitter(splitter(), leaving(300));
+        const int before = size();
+        ASSERT_GT(before, 200) << "made larger than its panes need";
+
+        DragSplitter(splitter(), leaving(25));
+        EXPECT_FALSE(Showing(pane)) << "25 pixels left";
+        EXPECT_TRUE(Window->Panes().HostCollapsed(drag.host));
+        Action(drag.key)->trigger();
+        if (!Showing(pane)) // the bottom panel went whole first
+            Action(drag.key)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(Showing(pane));
+        EXPECT_EQ(size(), before) << "the size before the drag";
+
+        DragSplitter(splitter(), leaving(45));
+        EXPECT_TRUE(Showing(pane)) << "45 pixels left";
+        EXPECT_FALSE(Window->Panes().HostCollapsed(drag.host));
+        EXPECT_LT(size(), before);
+    }
+    // Shown from View > Windows, the right-hand host comes back alone, beside the messages.
+    QDockWidget* shell = Pane("Shell");
+    const QRect place = shell->geometry();
+    DragSplitter(QPoint(place.left() - 3, place.center().y()),
+                 QPoint(place.right() - 25, place.center().y()));
+    ASSERT_FALSE(Showing(shell));
+    ASSERT_TRUE(Showing(Pane("Messages")));
+    Window->ShowPane("Shell", false);
+    QApplication::processEvents();
+    EXPECT_TRUE(Showing(shell));
+    EXPECT_TRUE(Showing(Pane("Messages")));
 }
 
 // A pane shown from View > Windows brings back its collapsed host and comes to the front.
