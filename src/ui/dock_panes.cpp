@@ -413,10 +413,9 @@ void TDockPanes::ResizeHost(std::string_view host, int size) {
     // width, the main window would scale both by the widths they had before.
     QDockWidget* left = host == BottomRightHost ? FirstShownIn(BottomLeftHost) : nullptr;
     const int row = Window.centralWidget() ? Window.centralWidget()->width() : 0;
-    const int splitter =
-        Window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &Window);
-    if (left && row - size - splitter > 0)
-        Window.resizeDocks({left, first}, {row - size - splitter, size}, orientation);
+    const int leftSize = row - size - SplitterWidth();
+    if (left && leftSize > 0)
+        Window.resizeDocks({left, first}, {leftSize, size}, orientation);
     else
         Window.resizeDocks({first}, {size}, orientation);
 }
@@ -464,7 +463,11 @@ bool TDockPanes::eventFilter(QObject* watched, QEvent* event) {
 
 // The main window itself takes the presses on the splitters between the hosts and the editor.
 void TDockPanes::WindowEvent(const QEvent& event) {
-    const auto* mouse = static_cast<const QMouseEvent*>(&event);
+    const auto leftButton = [&event] {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        return mouse.button() == Qt::LeftButton ? std::optional(mouse.position().toPoint())
+                                                : std::nullopt;
+    };
     switch (event.type()) {
     case QEvent::Show:
         if (SizesPending)
@@ -474,12 +477,12 @@ void TDockPanes::WindowEvent(const QEvent& event) {
             });
         break;
     case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::LeftButton)
-            SplitterDrag = SplitterAt(mouse->position().toPoint());
+        if (const auto point = leftButton())
+            SplitterDrag = SplitterAt(*point);
         break;
     case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton && SplitterDrag)
-            SplitterReleased(mouse->position().toPoint());
+        if (const auto point = leftButton(); point && SplitterDrag)
+            SplitterReleased(*point);
         break;
     default:
         break;
@@ -487,6 +490,10 @@ void TDockPanes::WindowEvent(const QEvent& event) {
 }
 
 // ---- splitters -------------------------------------------------------------------------------
+
+int TDockPanes::SplitterWidth() const {
+    return Window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &Window);
+}
 
 QRect TDockPanes::HostArea(std::string_view host) const {
     QRect area;
@@ -504,8 +511,7 @@ QRect TDockPanes::HostArea(std::string_view host) const {
 // or the one between the bottom's two hosts.
 std::optional<TDockPanes::TSplitterDrag> TDockPanes::SplitterAt(QPoint point) const {
     SettleLayout();
-    const int reach =
-        Window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &Window) + 1;
+    const int reach = SplitterWidth() + 1;
     const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
     const QRect bottomLeft = HostArea(BottomLeftHost);
     const QRect bottomRight = HostArea(BottomRightHost);

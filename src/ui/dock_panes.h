@@ -119,6 +119,7 @@ private:
     bool AnyVisibleIn(std::string_view host) const;
     // Where the host's panes in front and their tab strips are; empty when none shows.
     void WindowEvent(const QEvent& event);
+    int SplitterWidth() const;
     QRect HostArea(std::string_view host) const;
     std::optional<TSplitterDrag> SplitterAt(QPoint point) const;
     void SplitterReleased(QPoint point);
