@@ -1,6 +1,7 @@
 #include "ui/dock_panes.h"
 
 #include "foundation/value_scope.h"
+#include "ui/pane_frame.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -9,6 +10,8 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 
@@ -21,6 +24,8 @@ namespace {
 constexpr QRect RegisteredBounds(0, 0, 400, 200);
 constexpr int SmallestFloatingSide = 50;
 constexpr int SmallestRestoredSize = 10;
+// A host dragged smaller than this collapses.
+constexpr int SmallestDraggedSize = 30;
 constexpr int RestoredMinimum = 300;
 // Panes of one tab group sit at one place; a group further right than this is another one.
 constexpr int GroupOffset = 10;
@@ -68,9 +73,11 @@ void TDockPanes::Register(QMenu& windowsMenu) {
         const QString name = NameOf(PaneNames[index]);
         auto* pane = new QDockWidget(name, &Window);
         pane->setObjectName(name);
-        pane->setWidget(PlaceholderFor(name, pane));
         pane->installEventFilter(this);
         QMenu* menu = MakePaneMenu(pane);
+        auto* frame = new TPaneFrame(name, *menu, pane);
+        frame->SetContent(PlaceholderFor(name, frame));
+        pane->setWidget(frame);
         pane->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(pane, &QWidget::customContextMenuRequested, menu,
                 [pane, menu](const QPoint& point) { menu->popup(pane->mapToGlobal(point)); });
@@ -82,26 +89,27 @@ void TDockPanes::Register(QMenu& windowsMenu) {
         };
         connect(pane, &QDockWidget::dockLocationChanged, this, remember);
         connect(pane, &QDockWidget::topLevelChanged, this, remember);
+        connect(pane, &QDockWidget::topLevelChanged, this,
+                [this, pane](bool floating) { FloatingChanged(pane, floating); });
 
         QAction* item = windowsMenu.addAction(name);
         if (index <= 9)
             item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + index)));
         connect(item, &QAction::triggered, this, [this, pane] { ShowPane(pane); });
-        Panes.push_back({pane, std::string(BottomLeftHost), RegisteredBounds});
+        Panes.push_back({pane, frame, std::string(BottomLeftHost), RegisteredBounds});
     }
 }
 
-// The menu of a pane's title: "&Stay On Top", "&Dock" to a side, "&Hide". Made once.
+// The pane's "&Options" menu, in the floating pane's menu bar and on the title's right button:
+// "&Stay On Top", "&Dock" to a side, "&Menu" to show or hide the menu bar, "&Hide". Made once.
 QMenu* TDockPanes::MakePaneMenu(QDockWidget* pane) {
-    auto* menu = new QMenu(pane);
+    auto* menu = new QMenu("&Options", pane);
     menu->setObjectName("PaneMenu");
     QAction* onTop = menu->addAction("&Stay On Top");
     onTop->setCheckable(true);
-    connect(onTop, &QAction::toggled, this, [this, pane](bool on) { StayOnTop(pane, on); });
-    connect(menu, &QMenu::aboutToShow, this, [pane, onTop] {
-        onTop->setEnabled(pane->isFloating());
-        onTop->setChecked(pane->isFloating() &&
-                          pane->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    connect(onTop, &QAction::triggered, this, [this, pane](bool on) {
+        Find(pane)->OnTop = on;
+        ApplyStayOnTop(pane);
     });
     menu->addSeparator();
     QMenu* dock = menu->addMenu("&Dock");
@@ -111,15 +119,41 @@ QMenu* TDockPanes::MakePaneMenu(QDockWidget* pane) {
         connect(dock->addAction(caption), &QAction::triggered, this,
                 [this, pane, host] { DockInto(pane, host); });
     menu->addSeparator();
+    QMenu* menuBar = menu->addMenu("&Menu");
+    // The key is the "Menu" key of the tool window, which works while the menu bar is away.
+    QAction* showMenu = menuBar->addAction("&Show Menu\tAlt+M");
+    QAction* hideMenu = menuBar->addAction("&Hide Menu");
+    connect(showMenu, &QAction::triggered, this, [this, pane] { Frame(pane).SetMenuShown(true); });
+    connect(hideMenu, &QAction::triggered, this, [this, pane] { Frame(pane).SetMenuShown(false); });
+    menu->addSeparator();
     connect(menu->addAction("&Hide"), &QAction::triggered, pane, &QWidget::hide);
+    connect(menu, &QMenu::aboutToShow, this, [this, pane, onTop, menuBar] {
+        onTop->setEnabled(pane->isFloating());
+        onTop->setChecked(pane->isFloating() && Find(pane)->OnTop);
+        menuBar->setEnabled(pane->isFloating());
+    });
     return menu;
 }
 
-void TDockPanes::StayOnTop(QDockWidget* pane, bool onTop) {
-    if (!pane->isFloating() || pane->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+void TDockPanes::FloatingChanged(QDockWidget* pane, bool floating) {
+    TPane* entry = Find(pane);
+    entry->Frame->SetFloating(floating);
+    pane->setWindowTitle(floating ? QString("Tool Window") : pane->objectName());
+    if (!floating)
         return;
-    pane->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    pane->show(); // a change of window flags hides the window
+    entry->OnTop = true;
+    entry->Frame->SetMenuShown(true);
+    QTimer::singleShot(0, this, [this, pane] { ApplyStayOnTop(pane); });
+}
+
+void TDockPanes::ApplyStayOnTop(QDockWidget* pane) {
+    const TPane& entry = *Find(pane);
+    if (!pane->isFloating() || entry.Pressed ||
+        pane->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == entry.OnTop)
+        return; // a button's release tries again
+    const bool shown = pane->isVisible();
+    pane->setWindowFlag(Qt::WindowStaysOnTopHint, entry.OnTop);
+    pane->setVisible(shown); // a change of window flags hides the window
 }
 
 QDockWidget* TDockPanes::Pane(std::string_view name) const {
@@ -130,10 +164,12 @@ QDockWidget* TDockPanes::Pane(std::string_view name) const {
 }
 
 void TDockPanes::SetContent(std::string_view name, QWidget* content) {
-    if (QDockWidget* pane = Pane(name)) {
-        delete pane->widget();
-        pane->setWidget(content);
-    }
+    if (QDockWidget* pane = Pane(name))
+        Frame(pane).SetContent(content);
+}
+
+TPaneFrame& TDockPanes::Frame(const QDockWidget* pane) const {
+    return *Find(pane)->Frame;
 }
 
 TDockPanes::TPane* TDockPanes::Find(const QDockWidget* pane) {
@@ -357,13 +393,15 @@ void TDockPanes::ApplySizes() {
     TrackingSizes = true;
 }
 
-void TDockPanes::ResizeHost(std::string_view host, int size) {
-    QDockWidget* first = nullptr;
+QDockWidget* TDockPanes::FirstShownIn(std::string_view host) const {
     for (QDockWidget* pane : PanesIn(host))
-        if (!pane->isHidden()) {
-            first = pane;
-            break;
-        }
+        if (!pane->isHidden())
+            return pane;
+    return nullptr;
+}
+
+void TDockPanes::ResizeHost(std::string_view host, int size) {
+    QDockWidget* first = FirstShownIn(host);
     if (!first || size <= 0)
         return;
     // However large it was stored, a host leaves the editor a third of the window.
@@ -371,7 +409,15 @@ void TDockPanes::ResizeHost(std::string_view host, int size) {
     const int room = orientation == Qt::Vertical ? Window.height() : Window.width();
     if (Window.isVisible())
         size = std::min(size, room * 2 / 3);
-    Window.resizeDocks({first}, {size}, orientation);
+    // The bottom's two hosts share the row under the editor: given only the right-hand one's
+    // width, the main window would scale both by the widths they had before.
+    QDockWidget* left = host == BottomRightHost ? FirstShownIn(BottomLeftHost) : nullptr;
+    const int row = Window.centralWidget() ? Window.centralWidget()->width() : 0;
+    const int leftSize = row - size - SplitterWidth();
+    if (left && leftSize > 0)
+        Window.resizeDocks({left, first}, {leftSize, size}, orientation);
+    else
+        Window.resizeDocks({first}, {size}, orientation);
 }
 
 // A docked pane resized while on the screen tells how large the user made its host. The
@@ -394,14 +440,15 @@ void TDockPanes::RecordSize(const QDockWidget* pane) {
 
 bool TDockPanes::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &Window) {
-        if (event->type() == QEvent::Show && SizesPending)
-            QTimer::singleShot(0, this, [this] {
-                if (SizesPending)
-                    ApplySizes();
-            });
+        WindowEvent(*event);
         return false;
     }
     auto* pane = qobject_cast<QDockWidget*>(watched);
+    if (pane && (event->type() == QEvent::MouseButtonPress ||
+                 event->type() == QEvent::MouseButtonRelease)) {
+        Find(pane)->Pressed = event->type() == QEvent::MouseButtonPress;
+        QTimer::singleShot(0, this, [this, pane] { ApplyStayOnTop(pane); });
+    }
     const bool placed = event->type() == QEvent::Resize || event->type() == QEvent::Move;
     if (!pane || !placed || !pane->isVisible())
         return false;
@@ -412,6 +459,103 @@ bool TDockPanes::eventFilter(QObject* watched, QEvent* event) {
         RecordSize(pane);
     }
     return false;
+}
+
+// The main window itself takes the presses on the splitters between the hosts and the editor.
+void TDockPanes::WindowEvent(const QEvent& event) {
+    const auto leftButton = [&event] {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        return mouse.button() == Qt::LeftButton ? std::optional(mouse.position().toPoint())
+                                                : std::nullopt;
+    };
+    switch (event.type()) {
+    case QEvent::Show:
+        if (SizesPending)
+            QTimer::singleShot(0, this, [this] {
+                if (SizesPending)
+                    ApplySizes();
+            });
+        break;
+    case QEvent::MouseButtonPress:
+        if (const auto point = leftButton())
+            SplitterDrag = SplitterAt(*point);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (const auto point = leftButton(); point && SplitterDrag)
+            SplitterReleased(*point);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- splitters -------------------------------------------------------------------------------
+
+int TDockPanes::SplitterWidth() const {
+    return Window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &Window);
+}
+
+QRect TDockPanes::HostArea(std::string_view host) const {
+    QRect area;
+    for (const QDockWidget* pane : PanesIn(host)) {
+        if (pane->isFloating() || !InFront(pane))
+            continue;
+        area = area.united(pane->geometry());
+        if (const QTabBar* strip = TabStripOf(pane))
+            area = area.united(strip->geometry());
+    }
+    return area;
+}
+
+// The splitter at the point and the host it sizes: the one along the inner edge of a host,
+// or the one between the bottom's two hosts.
+std::optional<TDockPanes::TSplitterDrag> TDockPanes::SplitterAt(QPoint point) const {
+    SettleLayout();
+    const int reach = SplitterWidth() + 1;
+    const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    const QRect bottomLeft = HostArea(BottomLeftHost);
+    const QRect bottomRight = HostArea(BottomRightHost);
+    const QRect bottom = bottomLeft.united(bottomRight);
+    const QRect left = HostArea(LeftHost);
+    const QRect right = HostArea(RightHost);
+    const auto drag = [this](std::string_view host, const QRect& area) {
+        return std::optional<TSplitterDrag>({std::string(host), area, Sizes});
+    };
+    if (!bottom.isEmpty() && within(point.y(), bottom.top() - reach, bottom.top() - 1) &&
+        within(point.x(), bottom.left(), bottom.right()))
+        return drag(BottomLeftHost, bottom);
+    if (!bottomLeft.isEmpty() && !bottomRight.isEmpty() &&
+        within(point.x(), bottomRight.left() - reach, bottomRight.left() - 1) &&
+        within(point.y(), bottomRight.top(), bottomRight.bottom()))
+        return drag(BottomRightHost, bottomRight);
+    if (!left.isEmpty() && within(point.x(), left.right() + 1, left.right() + reach) &&
+        within(point.y(), left.top(), left.bottom()))
+        return drag(LeftHost, left);
+    if (!right.isEmpty() && within(point.x(), right.left() - reach, right.left() - 1) &&
+        within(point.y(), right.top(), right.bottom()))
+        return drag(RightHost, right);
+    return std::nullopt;
+}
+
+// How large the host would be with its splitter where the button came up decides, not how far
+// the panes inside let it shrink. The main window ends its own move first.
+void TDockPanes::SplitterReleased(QPoint point) {
+    const TSplitterDrag drag = *SplitterDrag;
+    SplitterDrag.reset();
+    const QRect& area = drag.Area;
+    const int size = drag.Host == BottomLeftHost ? area.bottom() - point.y()
+                     : drag.Host == LeftHost     ? point.x() - area.left()
+                                                 : area.right() - point.x();
+    if (size >= SmallestDraggedSize)
+        return;
+    QTimer::singleShot(0, this, [this, drag] {
+        Sizes = drag.Sizes;
+        RememberHosts();
+        if (drag.Host == BottomLeftHost)
+            CollapseBottom();
+        else
+            Collapse(drag.Host);
+    });
 }
 
 // ---- collapsing and restoring hosts ----------------------------------------------------------
@@ -441,6 +585,8 @@ void TDockPanes::Restore(std::string_view host) {
     std::vector<QDockWidget*>& hidden = Collapsed[HostIndex(host)];
     const std::vector<QDockWidget*> panes = hidden.empty() ? PanesIn(host) : hidden;
     hidden.clear();
+    // A pane shown again first reports the size it was given while out of sight.
+    const TValueScope restoring(TrackingSizes, false);
     for (QDockWidget* pane : panes) {
         pane->show();
         pane->raise();
@@ -459,13 +605,17 @@ void TDockPanes::Toggle(std::string_view host) {
         Restore(host);
 }
 
+// The right-hand host goes first: once the left-hand panes are out of sight, the right-hand
+// ones would be the leftmost, and so taken for the left-hand host.
+void TDockPanes::CollapseBottom() {
+    Collapse(BottomRightHost);
+    Collapse(BottomLeftHost);
+}
+
 void TDockPanes::ToggleBottom() {
     RememberHosts();
-    if (AnyVisibleIn(BottomLeftHost) || AnyVisibleIn(BottomRightHost)) {
-        Collapse(BottomLeftHost);
-        Collapse(BottomRightHost);
-        return;
-    }
+    if (AnyVisibleIn(BottomLeftHost) || AnyVisibleIn(BottomRightHost))
+        return CollapseBottom();
     Restore(BottomLeftHost);
     Restore(BottomRightHost);
 }
@@ -490,7 +640,10 @@ void TDockPanes::ShowPane(QDockWidget* pane) {
     RememberHosts();
     const std::string host = HostOf(pane);
     const bool hostWasEmpty = !host.empty() && !AnyVisibleIn(host);
-    if (IsBottom(host) && (HostCollapsed(BottomLeftHost) || HostCollapsed(BottomRightHost)))
+    // The whole bottom panel comes back as Esc brings it; its right-hand host alone as itself.
+    const bool bottomGone = !AnyVisibleIn(BottomLeftHost) && !AnyVisibleIn(BottomRightHost);
+    if (IsBottom(host) && bottomGone &&
+        (HostCollapsed(BottomLeftHost) || HostCollapsed(BottomRightHost)))
         ToggleBottom();
     else if (HostCollapsed(host))
         Restore(host);

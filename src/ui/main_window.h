@@ -35,6 +35,7 @@ class TOptionsDialog;
 class TPenteForm;
 class TPrinting;
 class TProjectFilesPane;
+class TProjectFilesPanel;
 class TQuickHelpPane;
 class TRunWindow;
 class TStatusPanel;
@@ -98,7 +99,8 @@ private:
     TQuickHelpPane* QuickHelpPane = nullptr;
     TCommPane* CommPane = nullptr;
     TDebugPane* DebugPane = nullptr;
-    TProjectFilesPane* ProjectFilesPane = nullptr;
+    TProjectFilesPanel* ProjectFilesPanel = nullptr;
+    TProjectFilesPane* ProjectFilesPane = nullptr; // the panel's list
     TDesktopPane* DesktopPane = nullptr;
     TFileManagerPane* FileManagerPane = nullptr;
     TGrepPane* GrepPane = nullptr;

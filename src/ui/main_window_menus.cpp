@@ -45,8 +45,9 @@ void TMainWindow::BuildMenus() {
                                {"Listing", ListingPane},
                                {"Project Files", ProjectFilesPane},
                                {"Desktop", DesktopPane},
-                               {"File Manager", FileManagerPane},
-
+                               // Its commands act on the selected files, and Enter
+                               // elsewhere in the pane opens a folder or takes a typed one.
+                               {"File Manager", &FileManagerPane->FileList()},
                                {"Grep", GrepPane},
                                {"Symbol", SymbolPane},
                                {"Shell", ShellPane}},
@@ -63,7 +64,7 @@ void TMainWindow::BindWindowCommands() {
     commands.Bind("File.Exit", [this] { close(); });
     commands.Bind("Search.FindInFiles", [this] { FindInFiles(); });
     commands.Bind("Grep.Search", [this] { FindInFiles(); });
-    commands.Bind("Grep.Copy", [this] { GrepPane->Copy(); });
+    commands.Bind("Grep.Copy", [this] { GrepPane->copy(); });
     commands.Bind("Symbol.Copy", [this] { SymbolPane->Lookup().Copy(); });
     commands.Bind("Symbol.Edit", [this] { SymbolPane->Lookup().Edit(); });
     commands.Bind("Shell.Suspend",

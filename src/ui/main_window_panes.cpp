@@ -29,7 +29,8 @@ void TMainWindow::BuildPaneContents() {
     QuickHelpPane = new TQuickHelpPane(Model->QuickHelp(), this);
     CommPane = new TCommPane(Model->Board(), this);
     DebugPane = new TDebugPane(Model->Board(), this);
-    ProjectFilesPane = new TProjectFilesPane(Model->CurrentProject(), Model->Commands(), this);
+    ProjectFilesPanel = new TProjectFilesPanel(Model->CurrentProject(), Model->Commands(), this);
+    ProjectFilesPane = &ProjectFilesPanel->List();
     DesktopPane = new TDesktopPane(Model->CurrentProject(), Model->Commands(), this);
     FileManagerPane = new TFileManagerPane(this);
     GrepPane = new TGrepPane(Model->FindInFiles(), Model->Commands(), this);
@@ -60,7 +61,7 @@ void TMainWindow::RegisterPanes() {
     Docks->SetContent("Messages", MessagePane);
     Docks->SetContent("Listing", ListingPane);
     Docks->SetContent("QuickHelp", QuickHelpPane);
-    Docks->SetContent("Project Files", ProjectFilesPane);
+    Docks->SetContent("Project Files", ProjectFilesPanel);
     Docks->SetContent("Desktop", DesktopPane);
     Docks->SetContent("File Manager", FileManagerPane);
     Docks->SetContent("Grep", GrepPane);

@@ -69,7 +69,8 @@ void TListingPane::Refresh() {
 }
 
 TQuickHelpPane::TQuickHelpPane(const TQuickHelp& help, QWidget* parent)
-    : QSplitter(parent), Help(help), Topics(new QListWidget(this)), Lines(new QListWidget(this)) {
+    : TShapedSplitter(parent), Help(help), Topics(new QListWidget(this)),
+      Lines(new QListWidget(this)) {
     setObjectName("QuickHelpPane");
     Topics->setObjectName("HelpListBox");
     Lines->setObjectName("HelpTextListBox");
@@ -95,11 +96,6 @@ void TQuickHelpPane::ShowTopic(int index) {
         return;
     for (const std::string& line : Help.Topics[index]->Lines)
         Lines->addItem(FromBytes(line));
-}
-
-void TQuickHelpPane::resizeEvent(QResizeEvent* event) {
-    setOrientation(width() >= height() ? Qt::Horizontal : Qt::Vertical);
-    QSplitter::resizeEvent(event);
 }
 
 } // namespace corvid

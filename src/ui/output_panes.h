@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/shaped_splitter.h"
+
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QSplitter>
 
 namespace corvid {
 
@@ -47,7 +48,7 @@ private:
 
 // The "QuickHelp" pane: the help file's topics, and the text of the one selected. The two
 // lists stand side by side in a wide pane and above each other in a tall one.
-class TQuickHelpPane : public QSplitter {
+class TQuickHelpPane : public TShapedSplitter {
     Q_OBJECT
 
 public:
@@ -56,9 +57,6 @@ public:
     void Refresh();
     // The font of the help text, which shows code.
     void SetCodeFont(const QFont& font);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     const TQuickHelp& Help;

@@ -1,9 +1,8 @@
 #include "ui/project_panes.h"
 
-#include "foundation/directory_scan.h"
-#include "foundation/file_names.h"
 #include "foundation/value_scope.h"
 #include "ui/qt_conversions.h"
+#include "ui/shaped_splitter.h"
 #include "workspace/buffer_list.h"
 #include "workspace/command_router.h"
 #include "workspace/project.h"
@@ -128,6 +127,30 @@ void TProjectFilesPane::Renamed(QListWidgetItem* changed) {
     Commands.Guarded([&] { Project.RenameFolder(**group, name); });
 }
 
+// The mask shows what the project keeps, also after a change made elsewhere; what is typed
+// counts once the edit is done.
+TProjectFilesPanel::TProjectFilesPanel(TProject& project, TCommandRouter& commands, QWidget* parent)
+    : QWidget(parent), Project(project), Mask(new QLineEdit(this)),
+      Items(new TProjectFilesPane(project, commands, this)),
+      ProjectChanged(project.Changed.Subscribe([this] {
+          if (!Mask->hasFocus())
+              Mask->setText(FromFileName(Project.Tree.Mask));
+      })) {
+    Mask->setObjectName("ProjectFilesMask");
+    Mask->setAccessibleName("File Mask");
+    Mask->setText(FromFileName(Project.Tree.Mask));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Mask);
+    layout->addWidget(Items, 1);
+    setFocusProxy(Items);
+    connect(Mask, &QLineEdit::editingFinished, this, [this] {
+        Project.SetMask(ToFileName(Mask->text()));
+        Mask->setText(FromFileName(Project.Tree.Mask));
+    });
+}
+
 // ---- "Desktop" ---------------------------------------------------------------------------
 
 TDesktopPane::TDesktopPane(TProject& project, TCommandRouter& commands, QWidget* parent)
@@ -177,16 +200,20 @@ void TDesktopPane::Renamed(QListWidgetItem* changed) {
 // ---- "File Manager" ----------------------------------------------------------------------
 
 TFileManagerPane::TFileManagerPane(QWidget* parent)
-    : QWidget(parent), Directory(new QComboBox(this)), Mask(new QLineEdit("*.*", this)),
-      Files(new QListWidget(this)) {
+    : QWidget(parent), Directory(new QComboBox(this)), Mask(new QLineEdit(this)),
+      Folders(new QListWidget(this)), Files(new QListWidget(this)) {
     Directory->setObjectName("DirectoryBox");
     Directory->setEditable(true);
+    Directory->setInsertPolicy(QComboBox::NoInsert);
     Directory->setAccessibleName("Directory");
     for (const QString& place : {QDir::rootPath(), QDir::homePath()})
         Directory->addItem(place);
     Mask->setObjectName("FileMaskEdit");
     Mask->setAccessibleName("File Mask");
+    Folders->setObjectName("DirectoryList");
+    Folders->setAccessibleName("Folders");
     Files->setObjectName("FileList");
+    Files->setAccessibleName("Files");
     Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* selectAll = new QPushButton("Select All", this);
     auto* clearSelection = new QPushButton("Clear Selection", this);
@@ -195,43 +222,55 @@ TFileManagerPane::TFileManagerPane(QWidget* parent)
     maskRow->addWidget(Mask, 1);
     maskRow->addWidget(selectAll);
     maskRow->addWidget(clearSelection);
+    auto* lists = new TShapedSplitter(this);
+    lists->addWidget(Folders);
+    lists->addWidget(Files);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Directory);
     layout->addLayout(maskRow);
-    layout->addWidget(Files, 1);
+    layout->addWidget(lists, 1);
 
-    connect(Directory, &QComboBox::currentTextChanged, this, [this] { Refresh(); });
+    connect(Directory, &QComboBox::textActivated, this, &TFileManagerPane::SetDirectory);
+    connect(Directory->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { SetDirectory(Directory->currentText()); });
+    connect(Folders, &QListWidget::itemActivated, this,
+            [this](const QListWidgetItem* folder) { SetDirectory(folder->text()); });
     connect(Mask, &QLineEdit::editingFinished, this, [this] {
-        if (Mask->text().isEmpty())
-            Mask->setText("*.*");
+        Model.SetMask(ToBytes(Mask->text()));
         Refresh();
     });
     connect(selectAll, &QPushButton::clicked, Files, &QListWidget::selectAll);
     connect(clearSelection, &QPushButton::clicked, Files, &QListWidget::clearSelection);
-    SetDirectory(QDir::currentPath());
-}
-
-void TFileManagerPane::SetDirectory(const QString& directory) {
-    Directory->setCurrentText(directory);
     Refresh();
 }
 
+// The lists are filled anew only for another folder, so that leaving the folder box keeps the
+// files selected.
+void TFileManagerPane::SetDirectory(const QString& directory) {
+    const std::string before = Model.Directory();
+    Model.SetDirectory(ToFileName(directory));
+    if (Model.Directory() != before || Directory->currentText() != FromFileName(before))
+        Refresh();
+}
+
 void TFileManagerPane::Refresh() {
+    Directory->setEditText(FromFileName(Model.Directory()));
+    Mask->setText(FromBytes(Model.Mask()));
+    const QIcon folderIcon = ImageOf(TProjectImage::Folder);
+    Folders->clear();
+    for (const std::string& folder : Model.Folders())
+        Folders->addItem(new QListWidgetItem(folderIcon, FromFileName(folder)));
     Files->clear();
-    TObjectList<TFileInfo> found;
-    const std::string directory = ToFileName(Directory->currentText());
-    FindFiles(directory, ToBytes(Mask->text().isEmpty() ? "*.*" : Mask->text()), 0, found, false);
-    for (const TFileInfo* file : found)
-        Files->addItem(FromFileName(std::string(FileNameOnly(file->FullName))));
+    for (const std::string& file : Model.Files())
+        Files->addItem(FromFileName(file));
 }
 
 std::vector<std::string> TFileManagerPane::SelectedFiles() const {
-    const QDir directory(Directory->currentText());
     std::vector<std::string> names;
     for (int index = 0; index < Files->count(); ++index)
         if (Files->item(index)->isSelected())
-            names.push_back(ToFileName(directory.absoluteFilePath(Files->item(index)->text())));
+            names.push_back(Model.FullName(ToFileName(Files->item(index)->text())));
     return names;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notifier.h"
+#include "workspace/file_manager.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -48,6 +49,23 @@ private:
     void Renamed(QListWidgetItem* item);
 };
 
+// What the "Project Files" pane holds: the project file mask (`ProjectFilesMask`) above the
+// list of the current folder's items that match it.
+class TProjectFilesPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    TProjectFilesPanel(TProject& project, TCommandRouter& commands, QWidget* parent);
+
+    TProjectFilesPane& List() const { return *Items; }
+
+private:
+    TProject& Project;
+    QLineEdit* Mask;
+    TProjectFilesPane* Items;
+    TSubscription ProjectChanged;
+};
+
 // The "Desktop" pane: every desktop, sorted by name; all but the project desktop can be renamed
 // in place. Enter and a double click open the selected one.
 class TDesktopPane : public QListWidget {
@@ -67,8 +85,11 @@ private:
     void Renamed(QListWidgetItem* item);
 };
 
-// The "File Manager" pane: a folder, a file mask and the folder's files that match it. Its menu
-// opens the selected files or adds them to the project.
+// The "File Manager" pane: a folder (typed, or picked from the root and the home folder), the
+// folders in it and its files that match the file mask, the two lists side by side in a wide
+// pane and above each other in a tall one. Enter or a double click on a folder (".." is the
+// one above) opens it, on the files runs the menu's "&Open Files"; the menu, on the file list,
+// also adds the selected files to the project.
 class TFileManagerPane : public QWidget {
     Q_OBJECT
 
@@ -77,12 +98,15 @@ public:
 
     // The selected files with their folder.
     std::vector<std::string> SelectedFiles() const;
+    // A relative path is taken from the folder shown now.
     void SetDirectory(const QString& directory);
     QListWidget& FileList() const { return *Files; }
 
 private:
+    TFileManager Model;
     QComboBox* Directory;
     QLineEdit* Mask;
+    QListWidget* Folders;
     QListWidget* Files;
 
     void Refresh();

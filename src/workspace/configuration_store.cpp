@@ -106,6 +106,12 @@ std::string TConfigurationStore::GetString(std::string_view path, std::string_vi
     return value;
 }
 
+std::optional<std::string> TConfigurationStore::PeekString(std::string_view path) const {
+    std::lock_guard guard(Lock);
+    const TKey* key = Find(path);
+    return key ? std::optional<std::string>(key->Value) : std::nullopt;
+}
+
 const char* TConfigurationStore::ValueText(std::string_view path, std::string_view defaultValue) {
     bool added = false;
     const char* text;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,9 @@ public:
     [[nodiscard]] TSubscription Subscribe(std::function<void()> subscriber);
 
     std::string GetString(std::string_view path, std::string_view defaultValue) override;
+    // The stored value, or none for a missing key, which this read leaves missing: for those
+    // who follow a setting through every change of the store without adding to it.
+    std::optional<std::string> PeekString(std::string_view path) const;
     void SetString(std::string_view path, std::string_view value) override;
     // A stored text that is not a decimal integer (blanks, an optional sign, digits) gives
     // the default and stays as it is.

@@ -7,6 +7,7 @@
 #include "foundation/text_fields.h"
 #include "workspace/buffer_list.h"
 #include "workspace/configuration_file.h"
+#include "workspace/configuration_store.h"
 
 #include <filesystem>
 #include <memory>
@@ -40,8 +41,12 @@ void WriteDesktopPacket(TPacketWriter& writer, const char* name, const TDesktop&
 
 } // namespace
 
-TProject::TProject(TBufferList& buffers, const TWorkspaceHost& host, TShellOptions& options)
-    : Buffers(buffers), Host(host), Options(options) {}
+TProject::TProject(TBufferList& buffers, const TWorkspaceHost& host, TShellOptions& options,
+                   TConfigurationStore& settings)
+    : Buffers(buffers), Host(host), Options(options), Settings(settings),
+      MaskSetting(settings.Subscribe([this] { FollowMaskSetting(); })) {
+    FollowMaskSetting();
+}
 
 void TProject::Clear() {
     Tree.Clear();
@@ -54,6 +59,23 @@ void TProject::Clear() {
     SelectedItems.clear();
     SelectedDesktop = -1;
     Modified = false;
+    Changed.Notify();
+}
+
+void TProject::SetMask(std::string_view mask) {
+    Settings.SetString(ProjectFilesMaskKey, mask.empty() ? "*.*" : mask);
+}
+
+// A store without the setting (a configuration written before there was one) shows
+// everything.
+void TProject::FollowMaskSetting() {
+    std::string mask = Settings.PeekString(ProjectFilesMaskKey).value_or("*.*");
+    if (mask.empty())
+        mask = "*.*";
+    if (mask == Tree.Mask)
+        return;
+    Tree.Mask = std::move(mask);
+    SelectedItems.clear();
     Changed.Notify();
 }
 

@@ -7,11 +7,16 @@
 #include "workspace/workspace_host.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvid {
 
 class TBufferList;
+class TConfigurationStore;
+
+// The setting that holds the "Project Files" pane's mask (`ProjectFilesMask`).
+inline constexpr std::string_view ProjectFilesMaskKey = "Configuration\\Editor\\ProjectFilesMask";
 
 // The project without its window: the tree of the "Project Files" pane, the desktops of the
 // "Desktop" pane, the notes, and the commands of those panes. It reads and writes the project
@@ -19,7 +24,9 @@ class TBufferList;
 // show) and rebuild on Changed. All calls belong to the window thread.
 class TProject : public TProjectPackets {
 public:
-    TProject(TBufferList& buffers, const TWorkspaceHost& host, TShellOptions& options);
+    // The settings must outlive the project.
+    TProject(TBufferList& buffers, const TWorkspaceHost& host, TShellOptions& options,
+             TConfigurationStore& settings);
 
     TProjectTree Tree;
     TDesktopList Desktops;
@@ -40,6 +47,11 @@ public:
 
     // Indexes into Tree.Items() of the items the pane has selected.
     std::vector<int> SelectedItems;
+    // The pane lists only the folders whose name followed by "." matches the mask, and the files
+    // whose name does; an empty mask is reset to "*.*". The mask is a setting, kept with
+    // default.cfg and with the project; the tree follows every change of it, the Options
+    // dialog's included.
+    void SetMask(std::string_view mask);
     void AddCurrentFile();
     void AddFiles();
     // Adds the files chosen in the "File Manager" pane (absolute names).
@@ -71,7 +83,10 @@ private:
     TBufferList& Buffers;
     TWorkspaceHost Host;
     TShellOptions& Options;
+    TConfigurationStore& Settings;
+    TSubscription MaskSetting;
 
+    void FollowMaskSetting();
     std::vector<TProjectItem> Selection() const;
     TDesktop* SelectedDesktopItem();
     void Refresh();

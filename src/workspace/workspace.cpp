@@ -56,7 +56,7 @@ TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
       })),
       Debugger(BufferList, AsmForm, Plugins, Comm, host),
       Hint(LanguageTable, Help, BufferList, AsmForm, Debugger), Router(host.Status, host.Dialogs),
-      ProjectModel(BufferList, host, Shell),
+      ProjectModel(BufferList, host, Shell, Keys),
       SymbolTable(ProjectModel.Tree, BufferList, LanguageTable, ProjectSymbols, host.Status),
       SymbolBrowser(LanguageTable, BufferList, MessageMark, host),
       FindInFilesForm(BufferList, host, MessageMark) {

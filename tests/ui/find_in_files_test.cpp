@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace corvid::testing {
 namespace {
@@ -47,21 +50,32 @@ protected:
         });
     }
 
-    QListWidget& GrepPane() const { return *Window->findChild<QListWidget*>("GrepEdit"); }
+    // The pane as a widget, whatever kind it is.
+    QWidget& GrepPane() const { return *Window->findChild<QWidget*>("GrepEdit"); }
 
-    // The pane's lines as its accessible list gives them.
+    // The pane's lines as its accessible text gives them.
     QStringList GrepLines() const {
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&GrepPane());
-        QStringList lines;
-        if (!list || !list->tableInterface()) {
-            ADD_FAILURE() << "the Grep pane is no accessible list";
-            return lines;
+        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(&GrepPane());
+        if (!pane || !pane->textInterface()) {
+            ADD_FAILURE() << "the Grep pane is no accessible text";
+            return {};
         }
-        EXPECT_EQ(list->text(QAccessible::Name), "Grep");
-        for (int row = 0; row < list->tableInterface()->rowCount(); ++row)
-            if (QAccessibleInterface* item = list->tableInterface()->cellAt(row, 0))
-                lines << item->text(QAccessible::Name);
-        return lines;
+        EXPECT_EQ(pane->text(QAccessible::Name), "Grep");
+        const QAccessibleTextInterface& text = *pane->textInterface();
+        const QString all = text.text(0, text.characterCount());
+        return all.isEmpty() ? QStringList() : all.split('\n');
+    }
+
+    // Where a character of the pane's text is on the screen, in its viewport.
+    QPoint PlaceOf(int line, int column) const {
+        auto* pane = qobject_cast<QPlainTextEdit*>(&GrepPane());
+        if (!pane) {
+            ADD_FAILURE() << "the Grep pane is no text editor";
+            return {};
+        }
+        QTextCursor cursor(pane->document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+        return pane->cursorRect(cursor).center();
     }
 };
 
@@ -81,24 +95,64 @@ TEST_F(FindInFilesTest, TheSearchMenuFindsInADirectoryTreeAndADoubleClickShowsTh
     EXPECT_EQ(lines[4], "     (1,1)     delay  ldy #$FFFF");
     EXPECT_TRUE(Pane("Grep")->isVisible());
 
-    QListWidget& pane = GrepPane();
-    pane.scrollToItem(pane.item(2));
-    const QRect place = pane.visualItemRect(pane.item(2));
-    ASSERT_TRUE(pane.viewport()->rect().contains(place.center()));
-    // The item view takes a double click only on the item that was pressed first.
-    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, place.center());
-    QTest::mouseDClick(pane.viewport(), Qt::LeftButton, {}, place.center());
+    QWidget& pane = GrepPane();
+    const QPoint place = PlaceOf(2, 20);
+    QWidget* viewport = pane.findChild<QWidget*>("qt_scrollarea_viewport");
+    ASSERT_NE(viewport, nullptr);
+    ASSERT_TRUE(viewport->rect().contains(place));
+    // A double click begins with a press, as a mouse gives it.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, place);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, place);
     const TTextEditor& editor = Window->Editor().Engine();
     EXPECT_EQ(editor.File().FileName, (Dir / "main.asm").string());
     EXPECT_EQ(editor.CaretLine(), 0);
     EXPECT_EQ(editor.File().LineText(0).substr(static_cast<size_t>(editor.CaretColumn()), 5),
               "delay");
 
-    pane.selectAll();
+    QMetaObject::invokeMethod(&pane, "selectAll");
     Window->Workspace().Commands().Run("Grep.Copy");
     EXPECT_EQ(QApplication::clipboard()->text(), lines.join('\n'));
     Window->Workspace().Commands().Run("Grep.Clear");
     EXPECT_TRUE(GrepLines().isEmpty());
+}
+
+// The pane is text to read: a part of a line is selected with the keyboard or the mouse and
+// copied with Ctrl+C, and Enter on a result line still shows the match.
+TEST_F(FindInFilesTest, PartOfAResultLineIsSelectedAndCopiedWithTheKeyboardOrTheMouse) {
+    WriteSource("main.asm", "start\tjsr delay\n");
+    AnswerDialog("delay");
+    Action("Fin&d in Files...")->trigger();
+    ASSERT_EQ(GrepLines().value(2), "     (1,11)    start  jsr delay");
+    QWidget& pane = GrepPane();
+    QWidget* viewport = pane.findChild<QWidget*>("qt_scrollarea_viewport");
+    ASSERT_NE(viewport, nullptr);
+    const auto copied = [&] {
+        QApplication::clipboard()->setText("before");
+        // Through the window, where the toolkit matches keys to shortcuts.
+        QTest::keyClick(Window->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        return QApplication::clipboard()->text();
+    };
+
+    pane.setFocus();
+    QTest::keyClick(&pane, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&pane, Qt::Key_Down);
+    QTest::keyClick(&pane, Qt::Key_Down);
+    QTest::keyClick(&pane, Qt::Key_End);
+    for (int step = 0; step < 5; ++step)
+        QTest::keyClick(&pane, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(copied(), "delay");
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, PlaceOf(2, 15));
+    QTest::mouseMove(viewport, PlaceOf(2, 20));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, PlaceOf(2, 20));
+    EXPECT_EQ(copied(), "start");
+    EXPECT_EQ(GrepLines().value(2), "     (1,11)    start  jsr delay") << "nothing typed in";
+
+    QTest::keyClick(&pane, Qt::Key_Return);
+    const TTextEditor& editor = Window->Editor().Engine();
+    EXPECT_EQ(editor.File().FileName, (Dir / "main.asm").string());
+    EXPECT_EQ(editor.File().LineText(0).substr(static_cast<size_t>(editor.CaretColumn()), 5),
+              "delay");
 }
 
 TEST_F(FindInFilesTest, CancelInTheProgressDialogEndsTheSearch) {

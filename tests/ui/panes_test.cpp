@@ -2,10 +2,14 @@
 // their menu, collapsed with Esc, Shift+Esc and Shift+F1, and stored as the default layout.
 
 #include "main_window_fixture.h"
+#include "ui/pane_frame.h"
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
 
 namespace corvid::testing {
 namespace {
@@ -16,6 +20,19 @@ protected:
     void Drag(const char* name, Qt::DockWidgetArea area) {
         Window->addDockWidget(area, Pane(name));
         Pane(name)->show();
+        QApplication::processEvents();
+    }
+
+    // What a user does with the mouse on the splitter between the editor and a host: press it,
+    // drag it and let go. The main window moves its splitter once the events of a move are
+    // through.
+    void DragSplitter(QPoint from, QPoint to) {
+        QTest::mousePress(Window.get(), Qt::LeftButton, {}, from);
+        for (const QPoint step : {(from + to) / 2, to}) {
+            QTest::mouseMove(Window.get(), step);
+            QApplication::processEvents();
+        }
+        QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, to);
         QApplication::processEvents();
     }
 
@@ -47,7 +64,7 @@ TEST_F(PanesTest, AFirstStartShowsTheMessagesInAUsableBottomPanel) {
     EXPECT_TRUE(Showing(Pane("Messages")));
     EXPECT_GE(Pane("Messages")->height(), 100);
     for (const std::string_view name : PaneNames)
-        EXPECT_EQ(qobject_cast<QLabel*>(Pane(std::string(name).c_str())->widget()), nullptr)
+        EXPECT_EQ(Pane(std::string(name).c_str())->findChild<QLabel*>("Placeholder"), nullptr)
             << name << " shows the placeholder of a pane without content";
 }
 
@@ -72,6 +89,105 @@ TEST_F(PanesTest, EscapeShiftEscapeAndShiftF1ActWhereThePanesAreNow) {
     EXPECT_FALSE(Showing(Pane("Messages"))) << "the bottom stays collapsed";
     Action("&Bottom Panel")->trigger();
     EXPECT_TRUE(Showing(Pane("Messages"))) << "back with the pane that was in front";
+
+    // Esc takes the whole bottom panel, the right-hand host beside the messages too.
+    Window->Panes().DockInto(Pane("Shell"), "PageControlR");
+    QApplication::processEvents();
+    Action("&Bottom Panel")->trigger();
+    EXPECT_FALSE(Showing(Pane("Messages")));
+    EXPECT_FALSE(Showing(Pane("Shell")));
+    Action("&Bottom Panel")->trigger();
+    EXPECT_TRUE(Showing(Pane("Messages")));
+    EXPECT_TRUE(Showing(Pane("Shell")));
+    EXPECT_EQ(Window->Panes().HostOf(Pane("Shell")), "PageControlR");
+}
+
+// A host whose splitter is dragged to less than 30 pixels collapses, its panes out of sight,
+// however small its panes let it get; its key brings it back at the size it had before. A drag
+// that leaves 30 pixels or more only resizes.
+TEST_F(PanesTest, AHostDraggedBelowThirtyPixelsCollapsesAndItsKeyBringsItBack) {
+    Drag("Listing", Qt::RightDockWidgetArea);
+    Drag("Grep", Qt::LeftDockWidgetArea);
+    Window->Panes().DockInto(Pane("Shell"), "PageControlR");
+    QApplication::processEvents();
+    ASSERT_EQ(Window->Panes().HostOf(Pane("Shell")), "PageControlR");
+    // The side of its host the splitter is on.
+    enum class TSplitter { Left, Right, Top };
+    const struct {
+        const char* pane;
+        const char* host;
+        TSplitter splitter;
+        const char* key;
+    } cases[] = {
+        {"Listing", "PageControlTR", TSplitter::Left, "Right Panel"},
+        {"Grep", "PageControlTL", TSplitter::Right, "Left Panel"},
+        {"Shell", "PageControlR", TSplitter::Left, "&Bottom Panel"},
+        {"Messages", "PageControlL", TSplitter::Top, "&Bottom Panel"},
+    };
+    for (const auto& drag : cases) {
+        SCOPED_TRACE(drag.pane);
+        QDockWidget* pane = Pane(drag.pane);
+        ASSERT_TRUE(Showing(pane));
+        const QRect place = pane->geometry();
+        // The bottom panel reaches down to the status line, below the tab strip of its panes.
+        const int bottom = Window->statusBar()->geometry().top() - 1;
+        const auto splitter = [&] {
+            const QRect now = pane->geometry();
+            switch (drag.splitter) {
+            case TSplitter::Left:
+                return QPoint(now.left() - 3, now.center().y());
+            case TSplitter::Right:
+                return QPoint(now.right() + 3, now.center().y());
+            case TSplitter::Top:
+                break;
+            }
+            return QPoint(now.center().x(), now.top() - 3);
+        };
+        // Where the splitter leaves the host that many pixels.
+        const auto leaving = [&](int size) {
+            switch (drag.splitter) {
+            case TSplitter::Left:
+                return QPoint(place.right() - size, place.center().y());
+            case TSplitter::Right:
+                return QPoint(place.left() + size, place.center().y());
+            case TSplitter::Top:
+                break;
+            }
+            return QPoint(place.center().x(), bottom - size);
+        };
+        const auto size = [&] {
+            return drag.splitter == TSplitter::Top ? pane->height() : pane->width();
+        };
+        DragSplitter(splitter(), leaving(300));
+        const int before = size();
+        ASSERT_GT(before, 200) << "made larger than its panes need";
+
+        DragSplitter(splitter(), leaving(25));
+        EXPECT_FALSE(Showing(pane)) << "25 pixels left";
+        EXPECT_TRUE(Window->Panes().HostCollapsed(drag.host));
+        Action(drag.key)->trigger();
+        if (!Showing(pane)) // the bottom panel went whole first
+            Action(drag.key)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(Showing(pane));
+        EXPECT_EQ(size(), before) << "the size before the drag";
+
+        DragSplitter(splitter(), leaving(45));
+        EXPECT_TRUE(Showing(pane)) << "45 pixels left";
+        EXPECT_FALSE(Window->Panes().HostCollapsed(drag.host));
+        EXPECT_LT(size(), before);
+    }
+    // Shown from View > Windows, the right-hand host comes back alone, beside the messages.
+    QDockWidget* shell = Pane("Shell");
+    const QRect place = shell->geometry();
+    DragSplitter(QPoint(place.left() - 3, place.center().y()),
+                 QPoint(place.right() - 25, place.center().y()));
+    ASSERT_FALSE(Showing(shell));
+    ASSERT_TRUE(Showing(Pane("Messages")));
+    Window->ShowPane("Shell", false);
+    QApplication::processEvents();
+    EXPECT_TRUE(Showing(shell));
+    EXPECT_TRUE(Showing(Pane("Messages")));
 }
 
 // A pane shown from View > Windows brings back its collapsed host and comes to the front.
@@ -86,11 +202,6 @@ TEST_F(PanesTest, AFloatingPaneDocksFromItsMenuWithoutADrag) {
     QDockWidget* help = Pane("QuickHelp");
     help->setFloating(true);
     QApplication::processEvents();
-    QAction* onTop = PaneMenuItem("QuickHelp", "&Stay On Top");
-    ASSERT_NE(onTop, nullptr);
-    onTop->trigger();
-    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(help->isVisible());
 
     const struct {
         const char* item;
@@ -116,6 +227,96 @@ TEST_F(PanesTest, AFloatingPaneDocksFromItsMenuWithoutADrag) {
     }
     PaneMenuItem("QuickHelp", "&Hide")->trigger();
     EXPECT_TRUE(help->isHidden());
+}
+
+// A pane torn off is a tool window: "Tool Window" in its caption, the pane's name on its page,
+// its "&Options" menu in a menu bar, and on top of the other windows until told otherwise.
+TEST_F(PanesTest, AFloatingPaneIsAToolWindowWithItsOptionsMenu) {
+    QDockWidget* help = Pane("QuickHelp");
+    auto* bar = help->findChild<QMenuBar*>("ToolWindowMenu");
+    auto* pages = help->findChild<QTabBar*>("ToolWindowPages");
+    ASSERT_TRUE(bar && pages) << "no menu bar or page strip for a floating pane";
+    EXPECT_FALSE(bar->isVisible()) << "docked, a pane shows its content alone";
+    help->setFloating(true);
+    QApplication::processEvents();
+    EXPECT_EQ(help->windowTitle(), "Tool Window");
+    ASSERT_TRUE(pages->isVisible());
+    EXPECT_EQ(pages->tabText(0), "QuickHelp");
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->actions().size(), 1);
+    QMenu* options = bar->actions()[0]->menu();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->title(), "&Options");
+    const auto captions = [](const QMenu& menu) {
+        QStringList texts;
+        for (const QAction* action : menu.actions())
+            texts << (action->isSeparator() ? "-" : action->text());
+        return texts;
+    };
+    EXPECT_EQ(captions(*options),
+              (QStringList{"&Stay On Top", "-", "&Dock", "-", "&Menu", "-", "&Hide"}));
+    EXPECT_EQ(captions(*PaneMenuItem("QuickHelp", "&Dock")->menu()),
+              (QStringList{"&Left", "&Right", "&Top", "&Bottom"}));
+    EXPECT_EQ(captions(*PaneMenuItem("QuickHelp", "&Menu")->menu()),
+              (QStringList{"&Show Menu\tAlt+M", "&Hide Menu"}));
+
+    // Checked at start; pressed twice, back on top and checked.
+    QAction* onTop = PaneMenuItem("QuickHelp", "&Stay On Top");
+    const auto shownChecked = [&] {
+        options->popup(QPoint(0, 0));
+        const bool checked = onTop->isChecked();
+        options->hide();
+        return checked;
+    };
+    for (const bool expected : {true, false, true}) {
+        SCOPED_TRACE(expected ? "on top" : "normal");
+        EXPECT_EQ(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint), expected);
+        EXPECT_EQ(shownChecked(), expected);
+        EXPECT_TRUE(help->isVisible());
+        onTop->trigger();
+    }
+
+    // The menu bar goes with "&Hide Menu"; the tool window's Alt+M brings it back.
+    PaneMenuItem("QuickHelp", "&Menu > &Hide Menu")->trigger();
+    EXPECT_FALSE(bar->isVisible());
+    help->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), help);
+    QWidget* content = Window->Panes().Frame(help).Content();
+    content->setFocus();
+    QTest::keyClick(content, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(bar->isVisible()) << "Alt+M";
+    PaneMenuItem("QuickHelp", "&Menu > &Hide Menu")->trigger();
+    PaneMenuItem("QuickHelp", "&Menu > &Show Menu\tAlt+M")->trigger();
+    EXPECT_TRUE(bar->isVisible());
+
+    // Docked again, it is the main window's pane under its own name, without the menu bar,
+    // and Alt+M is the main window's Stream Mode again.
+    PaneMenuItem("QuickHelp", "&Menu > &Hide Menu")->trigger();
+    PaneMenuItem("QuickHelp", "&Dock > &Right")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(help->windowTitle(), "QuickHelp");
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(pages->isVisible());
+    Action("&Block Mode")->trigger();
+    Window->activateWindow();
+    content->setFocus();
+    QTest::keyClick(content, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(Action("Strea&m Mode")->isChecked());
+    EXPECT_FALSE(Window->Panes().Frame(help).MenuShown());
+
+    // Torn off by its title, it goes on top once the button is up: a new window style in the
+    // middle of the drag would end the drag.
+    const QPoint title(help->width() / 2, 4);
+    QTest::mousePress(help, Qt::LeftButton, {}, title);
+    help->setFloating(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(help->isFloating());
+    EXPECT_FALSE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "the button is down";
+    QTest::mouseRelease(help, Qt::LeftButton, {}, title);
+    QApplication::processEvents();
+    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(Window->Panes().Frame(help).MenuShown()) << "a new tool window shows its menu";
 }
 
 // The layout a user made is stored as it is, comes back as it was, and storing it again

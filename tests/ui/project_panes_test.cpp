@@ -6,6 +6,8 @@
 #include "workspace/project.h"
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <fstream>
 
@@ -80,6 +82,48 @@ TEST_F(ProjectPanesTest, TheProjectFilesPaneReadsTheCurrentFolderAndFollowsItsCo
     EXPECT_EQ(pane.viewMode(), QListView::ListMode);
 }
 
+// The mask above the list filters it: files by name, folders by name followed by ".". It is a
+// setting, so it goes with the project and comes back with it.
+TEST_F(ProjectPanesTest, TheProjectFilesMaskIsTypedAboveTheListAndKeptWithTheProject) {
+    const std::string project = (Dir / "masked.crv").string();
+    Window->Workspace().OpenProject(project);
+    auto& list = Pane<TProjectFilesPane>();
+    Project().Tree.AddFile((Dir / "main.asm").string(), nullptr);
+    Project().Tree.AddFile((Dir / "notes.txt").string(), nullptr);
+    Window->Workspace().Commands().Run("ProjectFiles.NewFolder");
+    auto* mask = Window->findChild<QLineEdit*>("ProjectFilesMask");
+    ASSERT_NE(mask, nullptr) << "no mask in the Project Files pane";
+    EXPECT_EQ(mask->text(), "*.*");
+    const struct {
+        const char* typed;
+        const char* shown;
+        QStringList items;
+    } masks[] = {
+        {"*.asm", "*.asm", {"main.asm"}},
+        {"*.asm;*.", "*.asm;*.", {"New Folder", "main.asm"}},
+        {"", "*.*", {"New Folder", "main.asm", "notes.txt"}},
+        {"*.TXT", "*.TXT", {"notes.txt"}},
+    };
+    for (const auto& typed : masks) {
+        SCOPED_TRACE(typed.typed);
+        mask->setFocus();
+        mask->selectAll();
+        QTest::keyClick(mask, Qt::Key_Delete);
+        QTest::keyClicks(mask, typed.typed);
+        QTest::keyClick(mask, Qt::Key_Return);
+        EXPECT_EQ(mask->text(), typed.shown);
+        EXPECT_EQ(ReadAloud(list), typed.items);
+    }
+    ASSERT_TRUE(Window->Workspace().SaveProject());
+
+    Window = NewWindow();
+    EXPECT_EQ(Window->findChild<QLineEdit*>("ProjectFilesMask")->text(), "*.*")
+        << "a start without the project";
+    Open(project);
+    EXPECT_EQ(Window->findChild<QLineEdit*>("ProjectFilesMask")->text(), "*.TXT");
+    EXPECT_EQ(ReadAloud(Pane<TProjectFilesPane>()), QStringList{"notes.txt"});
+}
+
 TEST_F(ProjectPanesTest, TheDesktopPaneListsTheDesktopsByName) {
     auto& pane = Pane<TDesktopPane>();
     EXPECT_EQ(ReadAloud(pane), (QStringList{"Autosaved Desktop", "Project Desktop"}));
@@ -118,6 +162,73 @@ TEST_F(ProjectPanesTest, TheFileManagerAddsTheSelectedFilesWithTheirFolder) {
     files.item(1)->setSelected(true);
     Window->Workspace().Commands().Run("FileManager.OpenFiles");
     EXPECT_EQ(Window->Workspace().Buffers().CurrentBuffer().FileName, (Dir / "two.asm").string());
+}
+
+// Nobody has to type a path: folders open from the folder list, the files follow under the
+// same mask, and Enter on a file opens it.
+TEST_F(ProjectPanesTest, TheFileManagerOpensFoldersFromItsListAndKeepsTheMask) {
+    auto& pane = Pane<TFileManagerPane>();
+    fs::create_directories(Dir / "src" / "lib");
+    WriteSource("main.asm", "main\n");
+    WriteSource("readme.txt", "read me\n");
+    WriteSource("src/delay.asm", "delay\n");
+    WriteSource("src/delay.txt", "about delay\n");
+    pane.SetDirectory(QString::fromStdString(Dir.string()));
+    auto* folders = pane.findChild<QListWidget*>("DirectoryList");
+    auto* mask = pane.findChild<QLineEdit*>("FileMaskEdit");
+    auto* directory = pane.findChild<QComboBox*>("DirectoryBox");
+    ASSERT_NE(folders, nullptr) << "no folder list";
+    ASSERT_TRUE(mask && directory);
+    QListWidget& files = pane.FileList();
+    Window->Panes().ShowPane(Window->Panes().Pane("File Manager"));
+
+    mask->setFocus();
+    mask->selectAll();
+    QTest::keyClicks(mask, "*.asm");
+    QTest::keyClick(mask, Qt::Key_Return);
+    EXPECT_EQ(ReadAloud(*folders), (QStringList{"..", "src"}));
+    EXPECT_EQ(ReadAloud(files), QStringList{"main.asm"});
+
+    const QPoint source = folders->visualItemRect(folders->item(1)).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, source);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, source);
+    EXPECT_EQ(directory->currentText(), QString::fromStdString((Dir / "src").string()));
+    EXPECT_EQ(ReadAloud(*folders), (QStringList{"..", "lib"}));
+    EXPECT_EQ(ReadAloud(files), QStringList{"delay.asm"}) << "the mask stays";
+
+    files.setFocus();
+    files.setCurrentRow(0);
+    QTest::keyClick(&files, Qt::Key_Return);
+    EXPECT_EQ(Window->Workspace().Buffers().CurrentBuffer().FileName,
+              (Dir / "src" / "delay.asm").string());
+
+    folders->setFocus();
+    folders->setCurrentRow(0);
+    QTest::keyClick(folders, Qt::Key_Return);
+    EXPECT_EQ(directory->currentText(), QString::fromStdString(Dir.string()));
+    EXPECT_EQ(ReadAloud(files), QStringList{"main.asm"});
+}
+
+// The two lists stand side by side in a wide pane and above each other in a tall one.
+TEST_F(ProjectPanesTest, TheFileManagerListsFollowThePanesShape) {
+    auto& pane = Pane<TFileManagerPane>();
+    auto* folders = pane.findChild<QListWidget*>("DirectoryList");
+    ASSERT_NE(folders, nullptr) << "no folder list";
+    QListWidget& files = pane.FileList();
+    QDockWidget* window = Window->Panes().Pane("File Manager");
+    window->setFloating(true);
+    window->show();
+    const auto shaped = [&](int width, int height) {
+        window->resize(width, height);
+        QApplication::processEvents();
+        const QPoint folderPlace = folders->mapTo(&pane, QPoint(0, 0));
+        const QPoint filePlace = files.mapTo(&pane, QPoint(0, 0));
+        return folderPlace.x() < filePlace.x()   ? "side by side"
+               : folderPlace.y() < filePlace.y() ? "stacked"
+                                                 : "neither";
+    };
+    EXPECT_STREQ(shaped(700, 300), "side by side");
+    EXPECT_STREQ(shaped(250, 700), "stacked");
 }
 
 TEST_F(ProjectPanesTest, TheNotesDialogListsTheNotedFiles) {

@@ -373,6 +373,41 @@ TEST_F(ProjectTest, ProjectFilesPaneCommandsReportTheirOutcome) {
 
 // The notes take the marked tabs and the current buffer, from the last to the first, and skip
 // untitled buffers; View shows the open buffer or opens the file.
+// The mask is the setting's value however the setting changes: from the pane, in the Options
+// dialog's raw keys, or with a configuration read whole. Reading it adds nothing to the store.
+TEST_F(ProjectTest, TheProjectFilesMaskFollowsItsSetting) {
+    TConfigurationStore& store = Model->Store();
+    Project().Tree.AddFile(Path("main.asm"), nullptr);
+    Project().Tree.AddFile(Path("notes.txt"), nullptr);
+    int changes = 0;
+    const TSubscription counted = Project().Changed.Subscribe([&] { ++changes; });
+    const auto shown = [&] {
+        std::vector<std::string> captions;
+        for (const TProjectItem& item : Project().Tree.Items())
+            captions.push_back(item.Caption);
+        return captions;
+    };
+    EXPECT_FALSE(store.PeekString(ProjectFilesMaskKey).has_value());
+
+    Project().SetMask("*.asm");
+    EXPECT_EQ(store.PeekString(ProjectFilesMaskKey), "*.asm");
+    EXPECT_EQ(shown(), std::vector<std::string>{"main.asm"});
+    EXPECT_EQ(changes, 1) << "the pane shows it anew";
+    store.SetString(ProjectFilesMaskKey, "*.txt");
+    EXPECT_EQ(shown(), std::vector<std::string>{"notes.txt"});
+    store.SetString(ProjectFilesMaskKey, "");
+    EXPECT_EQ(Project().Tree.Mask, "*.*");
+    Project().SetMask("");
+    EXPECT_EQ(store.PeekString(ProjectFilesMaskKey), "*.*") << "an empty mask is reset";
+
+    Project().SetMask("*.asm");
+    TObjectList<TKey> replaced;
+    replaced.Add(new TKey{"Other", "1"});
+    store.Replace(replaced);
+    EXPECT_EQ(Project().Tree.Mask, "*.*") << "a configuration without the setting";
+    EXPECT_EQ(store.Keys().size(), 1u);
+}
+
 TEST_F(ProjectTest, TheNotesDialogKeepsFilesAtHand) {
     const std::string a = Write("a.asm", "a\n");
     const std::string b = Write("b.asm", "b\n");
