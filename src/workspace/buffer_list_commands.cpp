@@ -123,7 +123,7 @@ void TBufferList::SaveAll() {
     int modified = 0;
     int saved = 0;
     for (TTextEditorFile* buffer : std::vector(Buffers.begin(), Buffers.end())) {
-        if (!buffer->Modified)
+        if (!buffer->Modified())
             continue;
         ++modified;
         if (SaveBuffer(*buffer, TSaveMode::IfModified)) {

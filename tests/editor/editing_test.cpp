@@ -207,7 +207,7 @@ TEST(Typing, BackspaceInTheVirtualSpaceOnlyMovesTheCaret) {
         f.Editor.KeyDown(TEditorKey::Backspace);
         EXPECT_EQ(f.Caret(), (TTextPosition{0, 4}));
         EXPECT_EQ(f.Undo().Count(), 0);
-        EXPECT_FALSE(f.File.Modified);
+        EXPECT_FALSE(f.File.Modified());
     }
 }
 
@@ -216,7 +216,7 @@ TEST(Typing, BackspaceAtTheDocumentStartDoesNothing) {
     f.Editor.KeyDown(TEditorKey::Backspace);
     EXPECT_EQ(f.Lines(), (Lines{"ab", "cd"}));
     EXPECT_EQ(f.Undo().Count(), 0);
-    EXPECT_FALSE(f.File.Modified);
+    EXPECT_FALSE(f.File.Modified());
 }
 
 TEST(Typing, EnterIsUndoneInOneStep) {

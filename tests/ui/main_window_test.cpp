@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, MessagesAreBrowsedFromTheKeyboardWithoutEditingTheSource)
     EXPECT_EQ(Window->Editor().Engine().CaretLine(), 3);
     EXPECT_EQ(Window->Editor().Engine().File().Text(), source.substr(0, source.size() - 1) + "\n")
         << "a key meant for the list reached the editor";
-    EXPECT_FALSE(Window->Editor().Engine().File().Modified);
+    EXPECT_FALSE(Window->Editor().Engine().File().Modified());
 }
 
 // The tooltip tells about the word under the mouse, wherever the caret is.
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, TextFromAnInputMethodIsTyped) {
     committed.setCommitString(QString::fromUtf8("caf\u00e9"));
     QApplication::sendEvent(&Window->Editor(), &committed);
     EXPECT_EQ(Window->Editor().Engine().File().LineText(0), "caf\xE9");
-    EXPECT_TRUE(Window->Editor().Engine().File().Modified);
+    EXPECT_TRUE(Window->Editor().Engine().File().Modified());
     Action("&Undo")->trigger();
     EXPECT_EQ(Window->Editor().Engine().File().LineText(0), "") << "one step, like one key";
 }
@@ -399,7 +399,7 @@ TEST_F(AssembleFromTheIdeTest, F7SavesTheEditedTextBeforeAssembling) {
     Type(" ;checked");
     Action("&Assemble")->trigger();
     EXPECT_EQ(ReadFile(file), " ORG $C000\n NOP ;checked\n");
-    EXPECT_FALSE(Window->Editor().Engine().File().Modified);
+    EXPECT_FALSE(Window->Editor().Engine().File().Modified());
     EXPECT_EQ(ReadFile(Dir / "edited.s19"), "S104C00001"
                                             "3A\r\nS9030000FC");
 }

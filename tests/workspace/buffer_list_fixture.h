@@ -344,7 +344,7 @@ protected:
     void Modify(int index, const std::string& text = "changed ") {
         Buffers->Select(index);
         Editor.InsertText(text, 0, 0);
-        ASSERT_TRUE(Buffers->Buffer(index).Modified);
+        ASSERT_TRUE(Buffers->Buffer(index).Modified());
     }
 
     std::vector<std::string> ShortNames() const {

@@ -213,6 +213,32 @@ TEST_F(SearchCommandsTest, ThePromptAsksAboutEachMatchAtTheCaretAndShowsTheRunni
     EXPECT_EQ(Host.LastStatus(), "Replace Canceled");
 }
 
+// One undo takes back the whole command and brings back the file as saved, which then closes
+// without a question; redo makes it modified again.
+TEST_F(SearchCommandsTest, OneUndoTakesBackEveryReplacementOfTheCommand) {
+    const std::string original = "ab ab\nab\nab ab ab\n";
+    Open(original);
+    ReplaceWith("ab", "xyz");
+    Host.ReplaceAnswers = {Yes, No, All};
+    ASSERT_TRUE(Model->Commands().Run("Search.Replace"));
+    const std::string replaced = "xyz ab\nxyz\nxyz xyz xyz\n";
+    ASSERT_EQ(Text(), replaced);
+    EXPECT_TRUE(Editor.File().Modified());
+
+    ASSERT_TRUE(Model->Commands().Run("Edit.Undo"));
+    EXPECT_EQ(Text(), original);
+    EXPECT_FALSE(Editor.File().Modified()) << "the text is as saved";
+    ASSERT_TRUE(Model->Commands().Run("Edit.Redo"));
+    EXPECT_EQ(Text(), replaced);
+    EXPECT_TRUE(Editor.File().Modified());
+    ASSERT_TRUE(Model->Commands().Run("Edit.Undo"));
+
+    ASSERT_TRUE(Model->Commands().Run("File.Close"));
+    EXPECT_TRUE(Host.Questions.empty()) << Host.Questions.front();
+    EXPECT_EQ(Model->Buffers().Count(), 1);
+    EXPECT_TRUE(Model->Buffers().CurrentBuffer().FileName.empty());
+}
+
 TEST_F(SearchCommandsTest, ReplaceAllInTheSelectionKeepsToItAsTheTextGrows) {
     Open("ab ab\nab ab\nab\n");
     TTextEditorOptions options = Editor.Options();
