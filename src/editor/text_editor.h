@@ -303,7 +303,8 @@ private:
     void Tab();
     void DeleteKey(TShiftState shift);
     void InsertKey(TShiftState shift);
-    void DeleteSelectionBeforeTyping();
+    // A key deletes the selection first: OverwriteBlocks without PersistentBlocks.
+    bool SelectionIsOverwritten() const;
     void NavigationKey(TEditorKey key, TShiftState shift);
 
     void DeleteBlockSelection();

@@ -267,6 +267,38 @@ TEST(Typing, OverwriteBlocksDeletesTheSelectionBeforeAKey) {
     EXPECT_FALSE(f.Editor.HasSelection());
 }
 
+// With OverwriteBlocks and without PersistentBlocks a key works as in other editors: a
+// character, Enter or Tab replaces the selection, Del and Backspace only delete it, and one
+// undo brings the selection's text back.
+TEST(Typing, OverwrittenSelectionsAreReplacedOrDeletedByOneKey) {
+    const struct {
+        const char* what;
+        void (*key)(TTextEditor&);
+        Lines expected;
+    } cases[] = {
+        {"a character", [](TTextEditor& e) { e.KeyPress('X'); }, {"aXef", "gh"}},
+        {"Enter", [](TTextEditor& e) { e.KeyDown(TEditorKey::Enter); }, {"a", "ef", "gh"}},
+        {"Del", [](TTextEditor& e) { e.KeyDown(TEditorKey::Delete); }, {"aef", "gh"}},
+        {"Backspace", [](TTextEditor& e) { e.KeyDown(TEditorKey::Backspace); }, {"aef", "gh"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        TEditorFixture f("abcdef\ngh");
+        f.Set([](TTextEditorOptions& o) {
+            o.OverwriteBlocks = true;
+            o.PersistentBlocks = false;
+            o.AutoIndent = false;
+        });
+        f.Editor.MoveCaret(0, 1);
+        f.Editor.MoveCaret(0, 4, {.Shift = true});
+        test.key(f.Editor);
+        EXPECT_EQ(f.Lines(), test.expected);
+        EXPECT_FALSE(f.Editor.HasSelection());
+        f.Editor.Undo();
+        EXPECT_EQ(f.Lines(), (Lines{"abcdef", "gh"}));
+    }
+}
+
 TEST(Typing, AReadOnlyEditorIgnoresEveryEditingCommand) {
     const struct {
         const char* what;

@@ -133,6 +133,46 @@ TEST_F(MainWindowTest, OptionsSavedAsDefaultComeBackAtTheNextStart) {
     EXPECT_FALSE(Window->Panes().Pane("Messages")->isFloating());
 }
 
+// A user from another editor unticks "Persistent Blocks" and ticks "Overwrite Blocks": typing
+// then replaces the selection, Backspace and Del delete it, and the choice is kept with the
+// settings saved as the default.
+TEST_F(MainWindowTest, BlocksOverwrittenByTypingAreAnOptionKeptWithTheSettings) {
+    SaveAsDefault([](QWidget& dialog) {
+        auto* persistent = dialog.findChild<QCheckBox*>("PersistentBlocks");
+        auto* overwrite = dialog.findChild<QCheckBox*>("OverwriteBlocks");
+        ASSERT_TRUE(persistent && overwrite) << "the Options dialog lacks a block option";
+        EXPECT_EQ(persistent->text(), "Persistent Blocks");
+        EXPECT_EQ(overwrite->text(), "Overwrite Blocks");
+        EXPECT_TRUE(persistent->isChecked()) << "blocks persist unless asked otherwise";
+        EXPECT_FALSE(overwrite->isChecked());
+        persistent->click();
+        overwrite->click();
+    });
+    const auto text = [this] { return std::string(Window->Editor().Engine().File().LineText(0)); };
+    const auto select = [this](Qt::Key direction, int count) {
+        for (int index = 0; index < count; ++index)
+            QTest::keyClick(&Window->Editor(), direction, Qt::ShiftModifier);
+    };
+    Type("LDAA #1");
+    select(Qt::Key_Left, 2);
+    Type("$FF");
+    EXPECT_EQ(text(), "LDAA $FF");
+    QTest::keyClick(&Window->Editor(), Qt::Key_Home);
+    select(Qt::Key_Right, 4);
+    QTest::keyClick(&Window->Editor(), Qt::Key_Delete);
+    EXPECT_EQ(text(), " $FF");
+    QTest::keyClick(&Window->Editor(), Qt::Key_End);
+    select(Qt::Key_Left, 2);
+    QTest::keyClick(&Window->Editor(), Qt::Key_Backspace);
+    EXPECT_EQ(text(), " $");
+    Type("0");
+    EXPECT_EQ(text(), " $0") << "nothing was left selected";
+
+    Window = NewWindow();
+    EXPECT_FALSE(Window->Editor().Engine().Options().PersistentBlocks);
+    EXPECT_TRUE(Window->Editor().Engine().Options().OverwriteBlocks);
+}
+
 // The print dialog is answered as a person would: the PDF printer, a file name, Print.
 TEST_F(MainWindowTest, PrintingToAPdfFileWritesTheDocument) {
     const fs::path source = WriteSource("printed.asm", " ORG $C000\nSTART LDAA #1\n");
