@@ -25,6 +25,7 @@
 #include "workspace/command_table.h"
 
 #include <cstdlib>
+#include <regex>
 
 namespace corvid::testing {
 namespace {
@@ -173,11 +174,9 @@ TEST_F(MainWindowTest, BlocksOverwrittenByTypingAreAnOptionKeptWithTheSettings) 
     EXPECT_TRUE(Window->Editor().Engine().Options().OverwriteBlocks);
 }
 
-// The print dialog is answered as a person would: the PDF printer, a file name, Print.
-TEST_F(MainWindowTest, PrintingToAPdfFileWritesTheDocument) {
-    const fs::path source = WriteSource("printed.asm", " ORG $C000\nSTART LDAA #1\n");
-    const fs::path pdf = Dir / "printed.pdf";
-    Window->OpenCommandLine({QString::fromStdString(source.string())});
+// Prints the current buffer as a person would: File > Print, the PDF printer, a file name,
+// Print.
+void PrintToPdf(QAction& print, const fs::path& pdf) {
     QTimer::singleShot(0, [&pdf] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -192,9 +191,32 @@ TEST_F(MainWindowTest, PrintingToAPdfFileWritesTheDocument) {
         name->setText(QString::fromStdString(pdf.string()));
         dialog->accept();
     });
-    Action("&Print...")->trigger();
+    print.trigger();
+}
+
+// The pages of a PDF file: the count of its page tree's root.
+int PdfPageCount(const std::string& pdf) {
+    static const std::regex root(R"(/Type\s*/Pages\b[^>]*/Count\s+(\d+))");
+    std::smatch match;
+    return std::regex_search(pdf, match, root) ? std::stoi(match[1].str()) : -1;
+}
+
+TEST_F(MainWindowTest, PrintingToAPdfFileWritesTheDocument) {
+    Open(WriteSource("printed.asm", " ORG $C000\nSTART LDAA #1\n"));
+    const fs::path pdf = Dir / "printed.pdf";
+    PrintToPdf(*Action("&Print..."), pdf);
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
+    const std::string printed = ReadFile(pdf);
+    EXPECT_EQ(printed.substr(0, 5), "%PDF-");
+    EXPECT_EQ(PdfPageCount(printed), 1);
+}
+
+// A line far wider than the paper is printed in full, row after row, over several pages.
+TEST_F(MainWindowTest, ALineWiderThanThePageIsPrintedInFull) {
+    Open(WriteSource("wide.asm", "TABLE FCB " + std::string(20000, '1') + "\n"));
+    const fs::path pdf = Dir / "wide.pdf";
+    PrintToPdf(*Action("&Print..."), pdf);
+    EXPECT_GT(PdfPageCount(ReadFile(pdf)), 1);
 }
 
 // Whether some pixel of the image's rectangle is within a small distance of the colour (the

@@ -401,6 +401,7 @@ TEST_F(BufferListTest, PrintSendsTheLinesIndentedByTwelveBlanks) {
     ASSERT_EQ(Host.PrintJobs.size(), 1u);
     EXPECT_EQ(Host.PrintJobs[0], (std::vector<std::string>{indent + "one", indent + "two",
                                                            indent + "three", indent + "four"}));
+    EXPECT_EQ(Host.PrintTitles[0], path) << "the pages' headers name the file";
     EXPECT_EQ(Host.SelectionOffered.back(), false);
     EXPECT_EQ(Host.LastStatus(), "Printed " + Quoted(path));
 

@@ -238,6 +238,7 @@ TEST_F(MenuCommandsTest, PaneMenusClearAndPrintTheAssemblysOutput) {
     ASSERT_EQ(Host.PrintJobs.size(), 1u);
     ASSERT_EQ(Host.PrintJobs[0].size(), messages.MakeOutput.size());
     EXPECT_EQ(Host.PrintJobs[0][0], std::string(12, ' ') + messages.MakeOutput[0]);
+    EXPECT_EQ(Host.PrintTitles[0], "Make Output");
 
     Run("Listing.Clear");
     EXPECT_TRUE(messages.MakeOutput.empty());
