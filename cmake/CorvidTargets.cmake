@@ -2,6 +2,14 @@
 # warnings on, source paths in assertion messages relative to the repository.
 
 set(CORVID_SOURCE_ROOT "${PROJECT_SOURCE_DIR}")
+# Ninja names the files of a build directory inside the checkout relative to it ("../src/"),
+# so that prefix is taken off as well.
+file(RELATIVE_PATH CORVID_SOURCE_FROM_BUILD "${PROJECT_BINARY_DIR}" "${CORVID_SOURCE_ROOT}")
+string(REGEX REPLACE "/$" "" CORVID_SOURCE_FROM_BUILD "${CORVID_SOURCE_FROM_BUILD}")
+set(CORVID_SOURCE_PREFIX_MAPS "-fmacro-prefix-map=${CORVID_SOURCE_ROOT}/=")
+if(CORVID_SOURCE_FROM_BUILD)
+    list(APPEND CORVID_SOURCE_PREFIX_MAPS "-fmacro-prefix-map=${CORVID_SOURCE_FROM_BUILD}/=")
+endif()
 
 # A race report fails the test like a failed assertion does. No suppressions: the Qt dispatcher
 # avoids the hand-overs inside Qt that the sanitizer cannot see (see ui/qt_dispatcher.cpp).
@@ -10,8 +18,7 @@ if(CORVID_SANITIZE STREQUAL "thread")
 endif()
 
 function(corvid_set_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra
-        "-fmacro-prefix-map=${CORVID_SOURCE_ROOT}/=")
+    target_compile_options(${target} PRIVATE -Wall -Wextra ${CORVID_SOURCE_PREFIX_MAPS})
 endfunction()
 
 # corvid_library(<folder> SOURCES ... [DEPENDS ...]) builds corvid_<folder> from src/<folder>.
