@@ -2,6 +2,14 @@
 # warnings on, source paths in assertion messages relative to the repository.
 
 set(CORVID_SOURCE_ROOT "${PROJECT_SOURCE_DIR}")
+# Ninja names the files of a build directory inside the checkout relative to it ("../src/"),
+# so that prefix is taken off as well.
+file(RELATIVE_PATH CORVID_SOURCE_FROM_BUILD "${PROJECT_BINARY_DIR}" "${CORVID_SOURCE_ROOT}")
+string(REGEX REPLACE "/$" "" CORVID_SOURCE_FROM_BUILD "${CORVID_SOURCE_FROM_BUILD}")
+set(CORVID_SOURCE_PREFIX_MAPS "-fmacro-prefix-map=${CORVID_SOURCE_ROOT}/=")
+if(CORVID_SOURCE_FROM_BUILD)
+    list(APPEND CORVID_SOURCE_PREFIX_MAPS "-fmacro-prefix-map=${CORVID_SOURCE_FROM_BUILD}/=")
+endif()
 
 # A race report fails the test like a failed assertion does. No suppressions: the Qt dispatcher
 # avoids the hand-overs inside Qt that the sanitizer cannot see (see ui/qt_dispatcher.cpp).
@@ -9,15 +17,8 @@ if(CORVID_SANITIZE STREQUAL "thread")
     set(CORVID_SANITIZER_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 endif()
 
-# A compiler cache with a base directory hands the compiler source paths relative to the build
-# directory instead of absolute ones; both forms map to the repository's.
-file(RELATIVE_PATH CORVID_SOURCE_FROM_BUILD "${PROJECT_BINARY_DIR}" "${CORVID_SOURCE_ROOT}/")
-string(REGEX REPLACE "/$" "" CORVID_SOURCE_FROM_BUILD "${CORVID_SOURCE_FROM_BUILD}")
-
 function(corvid_set_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra
-        "-fmacro-prefix-map=${CORVID_SOURCE_ROOT}/="
-        "-fmacro-prefix-map=${CORVID_SOURCE_FROM_BUILD}/=")
+    target_compile_options(${target} PRIVATE -Wall -Wextra ${CORVID_SOURCE_PREFIX_MAPS})
 endfunction()
 
 # corvid_library(<folder> SOURCES ... [DEPENDS ...]) builds corvid_<folder> from src/<folder>.

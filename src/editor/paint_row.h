@@ -28,7 +28,7 @@ struct TGutterMark {
 using TGutterMarks = std::vector<TGutterMark>;
 
 // A line that a helper draws over the text, in client pixels; it may cross other rows, so the
-// view draws the overlay after the rows.
+// view draws the whole window's overlay after the rows, whichever rows it repainted.
 struct TOverlaySegment {
     int X1, Y1, X2, Y2;
     TColor Color;
@@ -47,8 +47,8 @@ struct TTextRun {
 };
 
 // Everything a view paints for one visible row, in painting order: the text runs, the fill
-// after the text, the margin, the caret-line frame, the end-of-file line, the margin glyphs
-// and the helpers' overlay. X and Y are client pixels.
+// after the text, the margin, the caret-line frame, the end-of-file line and the margin glyphs.
+// X and Y are client pixels.
 struct TTextEditorRow {
     int Line = 0;
     int Y = 0;
@@ -71,7 +71,6 @@ struct TTextEditorRow {
     TColor EndOfFileColor = 0;
 
     TGutterMarks Gutter;
-    TOverlay Overlay;
 };
 
 } // namespace corvid

@@ -192,16 +192,18 @@ void TTextEditor::ChangeNotification() {
         ChangedInGroup = true;
         return;
     }
-    SetModified(true);
+    // Undo and redo may have brought back the text as saved.
+    const TTextEditorUndoBuffer* undo = Shown->UndoBuffer();
+    SetModified(!undo || !undo->AtSavePoint());
     NotifyHelpers(hrTextChanged, 0);
     SyncScrollBars();
     View->OnChanged();
 }
 
 void TTextEditor::SetModified(bool modified) {
-    if (Shown->Modified == modified)
+    if (Shown->ModifiedValue == modified)
         return;
-    Shown->Modified = modified;
+    Shown->ModifiedValue = modified;
     View->OnModifiedChanged();
 }
 
@@ -374,6 +376,7 @@ void TTextEditor::FileLoaded() {
         SyncScrollBars();
         View->OnLineCountChanged();
         View->OnSelectionChanged();
+        View->OnModifiedChanged();
     });
 }
 

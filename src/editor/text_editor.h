@@ -210,6 +210,9 @@ public:
     void ColorLine(int line, TColourRow& row) const;
     // Everything to paint for visible row index row (0 at the top); result is reused.
     void PaintRow(int row, TTextEditorRow& result) const;
+    // What the helpers draw over the text of the visible rows. A line of it may cross other
+    // rows than its own, so a view draws all of it over any part of the window it repaints.
+    void PaintOverlay(TOverlay& result) const;
 
 private:
     enum class TCaretMove { Navigation, Typing, VerticalKey };
@@ -297,13 +300,15 @@ private:
     TTextPosition PlaceAt(int x, int y) const;
 
     void TypeCharacter(char character);
+    void TypeKeyCharacter(char character);
     void TypePrintable(std::string_view text);
     void Backspace();
     void Enter();
     void Tab();
     void DeleteKey(TShiftState shift);
     void InsertKey(TShiftState shift);
-    void DeleteSelectionBeforeTyping();
+    // A key deletes the selection first: OverwriteBlocks without PersistentBlocks.
+    bool SelectionIsOverwritten() const;
     void NavigationKey(TEditorKey key, TShiftState shift);
 
     void DeleteBlockSelection();

@@ -304,6 +304,18 @@ void TTextEditorFile::SetCaretColumn(int column) {
     CaretColumnValue = std::max(column, 0);
 }
 
+void TTextEditorFile::MarkUnmodified() {
+    ModifiedValue = false;
+    if (Undo)
+        Undo->MarkSavePoint();
+}
+
+void TTextEditorFile::MarkModified() {
+    ModifiedValue = true;
+    if (Undo)
+        Undo->ForgetSavePoint();
+}
+
 void TTextEditorFile::LoadFromText(std::string_view bytes) {
     TLoadedText text(static_cast<size_t>(std::max(LoadTabSize, 0)), bytes.size());
     text.Add(bytes);
@@ -323,6 +335,7 @@ void TTextEditorFile::LoadFromStream(TKStream& stream) {
 void TTextEditorFile::AssignLoaded(TLoadedText& text) {
     if (Undo)
         Undo->Clear();
+    MarkUnmodified();
     Lines.Cleared();
     UnixLineEnds = text.UnixLineEnds();
     EnsureFinalLineEnd = false;
@@ -407,6 +420,7 @@ void TTextEditorFile::SaveToFile(const std::string& fileName) {
     MarkLinesSaved();
     if (Undo && Editor && !Editor->Options().UndoAfterSave)
         Undo->Clear();
+    MarkUnmodified();
 }
 
 bool TTextEditorFile::IsEncrypted() const {

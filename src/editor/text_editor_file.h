@@ -87,7 +87,6 @@ public:
     bool EnsureFinalLineEnd = false;
     int64_t RemovedControlCharacters = 0; // control bytes the last load dropped from the file
     int64_t FileAge = 0; // modification time on disk as last seen, 0 when never read
-    bool Modified = false;
     TTextEditorLineList Lines;
     // The selection is the first bookmark, created at (-1, -1)-(-1, -1).
     TTextEditorBookmarkList Bookmarks;
@@ -101,6 +100,16 @@ public:
     TTextEditorUndoBuffer* UndoBuffer() const { return Undo.get(); }
     // Language, else the showing editor's, else the built-in default.
     const TTextEditorMultiFileInfo& ActiveLanguage() const;
+
+    // True when the document differs from what its file holds. Editing sets it; undo and redo
+    // clear it again when they bring back the text as it was last saved or loaded.
+    bool Modified() const { return ModifiedValue; }
+    // The document counts as what its file holds, as after a save: this text is the save point.
+    void MarkUnmodified();
+    // Something saved with the document but not in its undo history changed (its name, its
+    // password, its line ends), or its file is no longer there: it stays modified until the next
+    // save, whatever is undone.
+    void MarkModified();
 
     int TopLine() const { return TopLineValue; }
     int CaretLine() const { return CaretLineValue; }
@@ -120,12 +129,13 @@ public:
     int LoadTabSize = 2;
     bool LoadRemovesTrailingBlanks = true;
 
-    // Reads the file, through the enciphered stream when Password is set. A wrong password or
-    // an unreadable file raises before any line changes.
+    // Reads the file, through the enciphered stream when Password is set, and leaves the
+    // document unmodified. A wrong password or an unreadable file raises before any line
+    // changes.
     void LoadFromFile(const std::string& fileName);
     // Writes the file atomically: on failure the old file on disk stays as it was, and so do
-    // the lines' modified marks. Afterwards the undo history goes when the showing editor's
-    // UndoAfterSave is off.
+    // the modified state and the lines' modified marks. Afterwards the document is unmodified,
+    // and the undo history goes when the showing editor's UndoAfterSave is off.
     void SaveToFile(const std::string& fileName);
     // True when the file named FileName starts with the enciphered-file mark.
     bool IsEncrypted() const;
@@ -133,15 +143,16 @@ public:
     void LoadFromStream(TKStream& stream);
     void SaveToStream(TKStream& stream);
 
-    // Replaces the whole document with the lines of the bytes, split like a file on load. The
-    // undo history and the selection go, other bookmarks move into the new line range, and
-    // the highlighter scans the whole text again.
+    // Replaces the whole document with the lines of the bytes, split like a file on load, and
+    // leaves it unmodified. The undo history and the selection go, other bookmarks move into
+    // the new line range, and the highlighter scans the whole text again.
     void LoadFromText(std::string_view bytes);
     // The document as saved: lines joined by the file's line end, none after the last unless
     // EnsureFinalLineEnd asks for one.
     std::string Text() const;
 
 private:
+    bool ModifiedValue = false;
     int TopLineValue = 0;
     int LeftColumnValue = 0;
     int CaretLineValue = 0;
@@ -157,6 +168,8 @@ private:
     void WriteTextTo(TKStream& stream) const;
     // Clears the modified marks, and asks for a repaint so that the margin marks go.
     void MarkLinesSaved();
+    // Editing and undo set the modified state through the editor showing the file.
+    friend class TTextEditor;
 };
 
 } // namespace corvid

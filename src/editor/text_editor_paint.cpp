@@ -37,7 +37,6 @@ void TTextEditor::PaintRow(int row, TTextEditorRow& result) const {
     result.Height = geometry.LineHeight;
     result.Runs.clear();
     result.Gutter.clear();
-    result.Overlay.clear();
     result.MarginWidth = geometry.MarginWidth();
     result.MarginColor = OptionsValue.LeftColumnColor;
     result.CaretLineFrame = false;
@@ -54,8 +53,14 @@ void TTextEditor::PaintRow(int row, TTextEditorRow& result) const {
     Shown->Bookmarks.BookmarksOnLine(line, LineBookmarks);
     for (const TTextEditorBookmark* bookmark : LineBookmarks)
         bookmark->PaintGutter(line, *this, result.Gutter);
-    for (const TTextEditorHelper* helper : Helpers)
-        helper->PaintLine(line, result.Y, *this, result.Overlay);
+}
+
+void TTextEditor::PaintOverlay(TOverlay& result) const {
+    result.clear();
+    const int end = std::min(TopLine() + GeometryValue.PaintRows(), Shown->LineCount());
+    for (int line = TopLine(); line < end; ++line)
+        for (const TTextEditorHelper* helper : Helpers)
+            helper->PaintLine(line, RowY(line), *this, result);
 }
 
 // Neighbouring cells with equal colours make one run, over the existing characters only; the

@@ -153,7 +153,8 @@ void TTextEditor::Paste() {
     if (ReadOnly())
         return;
     Updating([&] {
-        DeleteSelectionBeforeTyping();
+        if (SelectionIsOverwritten())
+            DeleteSelection();
         const std::vector<TClipboardLine> lines = ClipboardLines(View->ClipboardText());
         if (lines.empty())
             return;

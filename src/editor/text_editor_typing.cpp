@@ -44,29 +44,38 @@ void TTextEditor::KeyDown(TEditorKey key, TShiftState shift) {
     }
 }
 
-// The character handling of a key press.
+// The character handling of a key press. A key that replaces the selection goes back with it
+// in one undo step; Backspace only takes the selection away, as in other editors.
 void TTextEditor::TypeCharacter(char character) {
     if (ReadOnly())
         return;
     Updating([&] {
-        DeleteSelectionBeforeTyping();
-        switch (character) {
-        case BackspaceCharacter:
-            return Backspace();
-        case TabCharacter:
-            return Tab();
-        case EnterCharacter:
-            return Enter();
-        default:
-            if (IsPrintable(character))
-                TypePrintable(std::string_view(&character, 1));
-        }
+        if (!SelectionIsOverwritten())
+            return TypeKeyCharacter(character);
+        InUndoGroup([&] {
+            DeleteSelection();
+            if (character != BackspaceCharacter)
+                TypeKeyCharacter(character);
+        });
     });
 }
 
-void TTextEditor::DeleteSelectionBeforeTyping() {
-    if (OptionsValue.OverwriteBlocks && !OptionsValue.PersistentBlocks && HasSelection())
-        DeleteSelection();
+void TTextEditor::TypeKeyCharacter(char character) {
+    switch (character) {
+    case BackspaceCharacter:
+        return Backspace();
+    case TabCharacter:
+        return Tab();
+    case EnterCharacter:
+        return Enter();
+    default:
+        if (IsPrintable(character))
+            TypePrintable(std::string_view(&character, 1));
+    }
+}
+
+bool TTextEditor::SelectionIsOverwritten() const {
+    return OptionsValue.OverwriteBlocks && !OptionsValue.PersistentBlocks && HasSelection();
 }
 
 void TTextEditor::TypePrintable(std::string_view text) {
@@ -142,8 +151,10 @@ void TTextEditor::DeleteKey(TShiftState shift) {
     }
     if (ReadOnly())
         return;
+    // Del takes away the selection it overwrites, and nothing more.
+    if (SelectionIsOverwritten())
+        return DeleteSelection();
     Updating([&] {
-        DeleteSelectionBeforeTyping();
         const int line = CaretLine();
         const int column = CaretColumn();
         if (column >= LineLength(line))

@@ -20,8 +20,12 @@ void TTextEditorUndoBuffer::AddBlock() {
 }
 
 void TTextEditorUndoBuffer::Add(TTextEditorUndoRecord record) {
-    if (!CanRecord())
+    if (!CanRecord()) {
+        // An edit kept nowhere: no undo leads back to the text before it.
+        if (Recording)
+            ForgetSavePoint();
         return;
+    }
     if (GroupPending) {
         GroupPending = false;
         Append({TUndoRecordKind::Block, 0, 0, {}});
@@ -30,12 +34,16 @@ void TTextEditorUndoBuffer::Add(TTextEditorUndoRecord record) {
 }
 
 void TTextEditorUndoBuffer::Append(TTextEditorUndoRecord record) {
+    if (SavePoint > PositionValue)
+        ForgetSavePoint();
     Records.resize(static_cast<size_t>(PositionValue));
     Records.push_back(std::move(record));
     ++PositionValue;
     if (Count() > Limit) {
         Records.pop_front();
         --PositionValue;
+        if (SavePoint != NoSavePoint)
+            --SavePoint;
     }
 }
 
@@ -56,6 +64,7 @@ void TTextEditorUndoBuffer::Clear() {
     Records.clear();
     PositionValue = 0;
     GroupPending = false;
+    ForgetSavePoint();
 }
 
 void TTextEditorUndoBuffer::Undo() {

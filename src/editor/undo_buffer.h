@@ -64,11 +64,23 @@ public:
     // One record, or everything back to the last group marker pair.
     void Undo();
     void Redo();
+    // Forgets every record, and with them which state was saved.
     void Clear();
 
+    // The save point is the position at which the text is what its file holds. Undo and redo
+    // come back to that text exactly when they come back to that position; a new record after
+    // an undo drops a save point in the redo tail, and dropping the oldest record drops a save
+    // point before it, for that text can then never come back.
+    void MarkSavePoint() { SavePoint = PositionValue; }
+    void ForgetSavePoint() { SavePoint = NoSavePoint; }
+    bool AtSavePoint() const { return PositionValue == SavePoint; }
+
 private:
+    static constexpr int NoSavePoint = -1;
+
     std::deque<TTextEditorUndoRecord> Records;
     int PositionValue = 0;
+    int SavePoint = 0; // a new file is as saved: empty
     bool GroupPending = false;
 
     bool CanRecord() const { return Limit >= 1 && Recording; }

@@ -325,18 +325,18 @@ void TEditorWidget::paintEvent(QPaintEvent* event) {
     const TEditorGeometry& geometry = EditorEngine.Geometry();
     const int lineHeight = std::max(geometry.LineHeight, 1);
     const int textBottom = height() - (HorizontalBar->isVisible() ? ScrollBarThickness : 0);
-    TOverlay overlay;
     for (int row = std::max(0, dirty.top() / lineHeight);
          row * lineHeight < std::min(dirty.bottom() + 1, textBottom); ++row) {
         EditorEngine.PaintRow(row, Row);
         PaintRowContent(painter, Row);
         PaintGutter(painter, Row);
-        overlay.insert(overlay.end(), Row.Overlay.begin(), Row.Overlay.end());
     }
     if (VerticalBar->isVisible() && HorizontalBar->isVisible())
         painter.fillRect(width() - ScrollBarThickness, height() - ScrollBarThickness,
                          ScrollBarThickness, ScrollBarThickness, palette().window());
-    PaintOverlay(painter, overlay);
+    // The rows just painted over may have carried lines drawn from rows that were not.
+    EditorEngine.PaintOverlay(Overlay);
+    PaintOverlay(painter, Overlay);
     PaintCaret(painter);
 }
 

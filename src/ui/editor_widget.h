@@ -70,6 +70,7 @@ private:
     bool CaretVisible = true;
     TCaretShape PaintedCaret;
     TTextEditorRow Row; // reused for every painted row
+    TOverlay Overlay;   // reused for every paint
     bool UpdatingBars = false;
 
     void ApplyFont();

@@ -181,7 +181,7 @@ void TMainWindow::Refresh() {
 void TMainWindow::RefreshTitle() {
     const TTextEditorFile& buffer = Model->Buffers().CurrentBuffer();
     const QString title = FromBytes(
-        MainWindowTitle(Model->ProjectPath(), TBufferList::DisplayName(buffer), buffer.Modified));
+        MainWindowTitle(Model->ProjectPath(), TBufferList::DisplayName(buffer), buffer.Modified()));
     if (windowTitle() != title)
         setWindowTitle(title);
 }

@@ -185,6 +185,11 @@ QWidget* TOptionsDialog::BuildEditorPage() {
     UndoAfterSave = Named<QCheckBox>("UndoAfterSave", "Undo After Save");
     RemoveTrailingBlanks = Named<QCheckBox>("RemoveTrailingBlanks", "Remove Trailing Blanks");
     AutoIndent = Named<QCheckBox>("AutoIndent", "Auto Indent");
+    PersistentBlocks = Named<QCheckBox>("PersistentBlocks", "Persistent Blocks");
+    PersistentBlocks->setToolTip("Ticked, a selection stays when the caret moves away from it.");
+    OverwriteBlocks = Named<QCheckBox>("OverwriteBlocks", "Overwrite Blocks");
+    OverwriteBlocks->setToolTip("Ticked, with Persistent Blocks unticked, typing replaces the "
+                                "selection, and Del and Backspace delete it.");
     TabSize = SpinBox("TabSize", 1, 32);
     DoubleClickLine = Named<QCheckBox>("DoubleClickLine", "Double Click Line");
     ScrollThreshold = Named<QCheckBox>("ScrollThreshold", "Scroll Threshold");
@@ -202,7 +207,8 @@ QWidget* TOptionsDialog::BuildEditorPage() {
     threshold->addRow("Line", ScrollThresholdLine);
     threshold->addRow("Column", ScrollThresholdColumn);
     auto* left = new QVBoxLayout;
-    for (QWidget* box : {SmartTabs, UndoAfterSave, RemoveTrailingBlanks, AutoIndent})
+    for (QWidget* box : {SmartTabs, UndoAfterSave, RemoveTrailingBlanks, AutoIndent,
+                         PersistentBlocks, OverwriteBlocks})
         left->addWidget(box);
     left->addLayout(tabSize);
     left->addWidget(DoubleClickLine);
@@ -361,6 +367,8 @@ void TOptionsDialog::ShowSettings() {
     UndoAfterSave->setChecked(Settings.UndoAfterSave);
     RemoveTrailingBlanks->setChecked(Settings.RemoveTrailingBlanks);
     AutoIndent->setChecked(Settings.AutoIndent);
+    PersistentBlocks->setChecked(Settings.PersistentBlocks);
+    OverwriteBlocks->setChecked(Settings.OverwriteBlocks);
     TabSize->setValue(Settings.TabSize);
     DoubleClickLine->setChecked(Settings.DoubleClickLine);
     ScrollThreshold->setChecked(Settings.ScrollThreshold);
@@ -384,6 +392,8 @@ void TOptionsDialog::ReadSettings() {
     Settings.UndoAfterSave = UndoAfterSave->isChecked();
     Settings.RemoveTrailingBlanks = RemoveTrailingBlanks->isChecked();
     Settings.AutoIndent = AutoIndent->isChecked();
+    Settings.PersistentBlocks = PersistentBlocks->isChecked();
+    Settings.OverwriteBlocks = OverwriteBlocks->isChecked();
     Settings.TabSize = TabSize->value();
     Settings.DoubleClickLine = DoubleClickLine->isChecked();
     Settings.ScrollThreshold = ScrollThreshold->isChecked();

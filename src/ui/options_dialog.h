@@ -59,6 +59,8 @@ private:
     QCheckBox* UndoAfterSave;
     QCheckBox* RemoveTrailingBlanks;
     QCheckBox* AutoIndent;
+    QCheckBox* PersistentBlocks;
+    QCheckBox* OverwriteBlocks;
     QSpinBox* TabSize;
     QCheckBox* DoubleClickLine;
     QCheckBox* ScrollThreshold;

@@ -2,12 +2,16 @@
 
 #include "ui/fixed_font.h"
 #include "ui/qt_conversions.h"
+#include "workspace/print_layout.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace corvid {
@@ -15,6 +19,29 @@ namespace corvid {
 namespace {
 
 constexpr int PrintFontSize = 10;
+
+// The cells of the print font that fit on the printer's page.
+TPrintPageSize PageSize(const QPrinter& printer, const QFontMetricsF& metrics) {
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    return {
+        static_cast<int>(std::floor(page.width() / metrics.horizontalAdvance(QLatin1Char('M')))),
+        static_cast<int>(std::floor(page.height() / metrics.lineSpacing()))};
+}
+
+// The header, a rule in the blank row under it, then the rows.
+void PrintPage(QPainter& painter, const QFontMetricsF& metrics, const TPrintedPage& page) {
+    const qreal spacing = metrics.lineSpacing();
+    painter.drawText(QPointF(0, metrics.ascent()), FromBytes(page.Header));
+    const qreal rule = spacing * 1.5;
+    painter.drawLine(QPointF(0, rule), QPointF(metrics.horizontalAdvance(QLatin1Char('M')) *
+                                                   static_cast<qreal>(page.Header.size()),
+                                               rule));
+    qreal y = 2 * spacing + metrics.ascent();
+    for (const std::string& row : page.Rows) {
+        painter.drawText(QPointF(0, y), FromBytes(row));
+        y += spacing;
+    }
+}
 
 } // namespace
 
@@ -41,7 +68,7 @@ std::optional<TPrintRange> TPrinting::AskPrintRange(bool selectionAllowed) {
                                                                   : TPrintRange::AllLines;
 }
 
-void TPrinting::PrintLines(const std::vector<std::string>& lines) {
+void TPrinting::PrintLines(const std::string& title, const std::vector<std::string>& lines) {
     QPrinter& printer = CurrentPrinter();
     QPainter painter;
     if (!painter.begin(&printer))
@@ -49,16 +76,15 @@ void TPrinting::PrintLines(const std::vector<std::string>& lines) {
     QFont font = CorvidFixedFont();
     font.setPointSize(PrintFontSize);
     painter.setFont(font);
-    const QFontMetrics metrics(font, &printer);
-    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-    int y = metrics.ascent();
-    for (const std::string& line : lines) {
-        if (y + metrics.descent() > pageHeight) {
+    const QFontMetricsF metrics(font, &printer);
+    const std::string date =
+        ToBytes(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    const std::vector<TPrintedPage> pages =
+        LayOutPrintedPages(lines, title, date, PageSize(printer, metrics));
+    for (size_t index = 0; index < pages.size(); ++index) {
+        if (index > 0)
             printer.newPage();
-            y = metrics.ascent();
-        }
-        painter.drawText(0, y, FromBytes(line));
-        y += metrics.lineSpacing();
+        PrintPage(painter, metrics, pages[index]);
     }
     painter.end();
 }

@@ -20,7 +20,8 @@ public:
     void SetUp();
 
     std::optional<TPrintRange> AskPrintRange(bool selectionAllowed) override;
-    void PrintLines(const std::vector<std::string>& lines) override;
+    // Each page is headed by the title, today's date and its number; long lines wrap.
+    void PrintLines(const std::string& title, const std::vector<std::string>& lines) override;
 
 private:
     QWidget& Parent;

@@ -43,7 +43,7 @@ std::string RemovedCharactersNote(const TTextEditorFile& buffer) {
 }
 
 bool IsUntitledAndUnmodified(const TTextEditorFile& buffer) {
-    return buffer.FileName.empty() && !buffer.Modified;
+    return buffer.FileName.empty() && !buffer.Modified();
 }
 
 // A failing copy is no reason to refuse the save itself.
@@ -211,7 +211,7 @@ TTextEditorFile* TBufferList::OpenFile(const std::string& name, TOpenPlace place
         Host.Status.ShowStatus("Opened " + shown + RemovedCharactersNote(*buffer));
     } else {
         Host.Status.ShowStatus("Created " + shown);
-        buffer->Modified = true;
+        buffer->MarkModified();
     }
     const bool replacesCurrent = IsUntitledAndUnmodified(CurrentBuffer());
     TTextEditorFile* opened =
@@ -309,7 +309,7 @@ TTextEditorFile* TBufferList::FindBuffer(const std::string& name) const {
 bool TBufferList::SaveBuffer(TTextEditorFile& buffer, TSaveMode mode) {
     if (buffer.FileName.empty())
         return SaveBufferAs(buffer);
-    if (!buffer.Modified && mode == TSaveMode::IfModified)
+    if (!buffer.Modified() && mode == TSaveMode::IfModified)
         return false;
     if (!ConfirmLossySave(buffer))
         return false;
@@ -329,7 +329,7 @@ bool TBufferList::SaveBufferAs(TTextEditorFile& buffer) {
     const std::string previous = buffer.FileName;
     buffer.FileName = FullPath(*chosen);
     Options.InitialDirectory = DirectoryOf(buffer.FileName);
-    buffer.Modified = true;
+    buffer.MarkModified();
     try {
         Write(buffer);
     } catch (...) {
@@ -375,7 +375,6 @@ void TBufferList::Write(TTextEditorFile& buffer) {
     }
     Host.Status.ShowStatus("Saved " + Quoted(DisplayName(buffer)));
     buffer.FileAge = ModificationTime(buffer.FileName);
-    buffer.Modified = false;
     buffer.RemovedControlCharacters = 0; // the file now holds what the buffer shows
     if (&buffer == &CurrentBuffer())
         RequestRefresh();
@@ -396,7 +395,7 @@ bool TBufferList::CloseBuffer(TTextEditorFile& buffer) {
     Editor.Updating([&] {
         Host.Status.ShowStatus("Closed " + Quoted(DisplayName(buffer)));
         CancelFlag = false;
-        if (buffer.Modified)
+        if (buffer.Modified())
             AskToSaveBeforeClosing(buffer);
         if (CancelFlag) {
             Host.Status.ShowStatus("Close Canceled");
@@ -456,7 +455,6 @@ bool TBufferList::CloseAll() {
 
 void TBufferList::ReloadBuffer(TTextEditorFile& buffer) {
     buffer.LoadFromFile(buffer.FileName);
-    buffer.Modified = false;
     buffer.FileAge = ModificationTime(buffer.FileName);
     Host.Status.ShowStatus("Reloaded " + Quoted(DisplayName(buffer)) +
                            RemovedCharactersNote(buffer));
@@ -467,7 +465,7 @@ void TBufferList::ReloadBuffer(TTextEditorFile& buffer) {
 // them.
 bool TBufferList::AskToReload(const TTextEditorFile& buffer, const std::string& caption,
                               const std::string& question) {
-    if (!buffer.Modified)
+    if (!buffer.Modified())
         return Host.Dialogs.AskYesNo(caption, question, TAnswer::Yes);
     return Host.Dialogs.AskYesNo(caption, question + " Unsaved changes will be lost.", TAnswer::No);
 }
@@ -500,11 +498,11 @@ bool TBufferList::CheckFileDate(TTextEditorFile& buffer) {
             ReloadBuffer(buffer);
         return true;
     }
-    if (buffer.FileAge == 0 || buffer.Modified)
+    if (buffer.FileAge == 0 || buffer.Modified())
         return false;
     if (Host.Dialogs.AskYesNo("File Removed", shown + " Has Been Removed, Tag As Modified?",
                               TAnswer::Yes)) {
-        buffer.Modified = true;
+        buffer.MarkModified();
         Host.Status.ShowStatus("Tagged " + shown);
         RequestRefresh();
     }

@@ -11,6 +11,7 @@
 #include "workspace/buffer_list_dialog.h"
 #include "workspace/configuration_file.h"
 #include "workspace/file_information.h"
+#include "workspace/print_layout.h"
 #include "workspace/search_path.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ void TBufferList::SaveAll() {
     int modified = 0;
     int saved = 0;
     for (TTextEditorFile* buffer : std::vector(Buffers.begin(), Buffers.end())) {
-        if (!buffer->Modified)
+        if (!buffer->Modified())
             continue;
         ++modified;
         if (SaveBuffer(*buffer, TSaveMode::IfModified)) {
@@ -180,7 +181,7 @@ void TBufferList::Print() {
         Host.Status.ShowStatus("Print Canceled");
         return;
     }
-    Host.Printing.PrintLines(PrintedLines(*range));
+    Host.Printing.PrintLines(DisplayName(CurrentBuffer()), PrintedLines(*range));
     Host.Status.ShowStatus("Printed " + Quoted(DisplayName(CurrentBuffer())));
 }
 

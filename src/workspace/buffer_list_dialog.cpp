@@ -9,7 +9,7 @@ std::vector<std::string> TBufferListDialog::Lines() const {
     std::vector<std::string> lines;
     for (int index = 0; index < Buffers.Count(); ++index) {
         const TTextEditorFile& buffer = Buffers.Buffer(index);
-        lines.push_back((buffer.Modified ? "*" : " ") + TBufferList::ShortName(buffer));
+        lines.push_back((buffer.Modified() ? "*" : " ") + TBufferList::ShortName(buffer));
     }
     return lines;
 }

@@ -68,7 +68,7 @@ void WriteOptions(TPacketWriter& writer, const TShellOptions& options) {
 
 void ReadEditor(TPacketReader& reader, TConfiguration& configuration) {
     const int version = reader.ReadInteger();
-    if (version != 0 && version != 1)
+    if (version < 0 || version > 2)
         InvalidVersion("Editor");
     TTextEditorOptions editor = configuration.Editor;
     TShellOptions shell = configuration.Shell;
@@ -89,6 +89,10 @@ void ReadEditor(TPacketReader& reader, TConfiguration& configuration) {
         editor.VisibleEOFColor = static_cast<TColor>(reader.ReadInteger());
         editor.ShowModifiedLinesColor = static_cast<TColor>(reader.ReadInteger());
     }
+    if (version >= 2) {
+        editor.PersistentBlocks = reader.ReadBoolean();
+        editor.OverwriteBlocks = reader.ReadBoolean();
+    }
     configuration.Editor = editor;
     configuration.Shell = shell;
 }
@@ -96,7 +100,7 @@ void ReadEditor(TPacketReader& reader, TConfiguration& configuration) {
 void WriteEditor(TPacketWriter& writer, const TConfiguration& configuration) {
     const TTextEditorOptions& editor = configuration.Editor;
     writer.OpenPacket("Editor");
-    writer.WriteInteger(1);
+    writer.WriteInteger(2);
     writer.WriteInteger(editor.LineScrollThreshold);
     writer.WriteInteger(editor.ColumnScrollThreshold);
     writer.WriteInteger(editor.TabSize);
@@ -112,6 +116,8 @@ void WriteEditor(TPacketWriter& writer, const TConfiguration& configuration) {
     writer.WriteInteger(editor.LeftColumnMargin);
     writer.WriteInteger(static_cast<int32_t>(editor.VisibleEOFColor));
     writer.WriteInteger(static_cast<int32_t>(editor.ShowModifiedLinesColor));
+    writer.WriteBoolean(editor.PersistentBlocks);
+    writer.WriteBoolean(editor.OverwriteBlocks);
     writer.ClosePacket();
 }
 

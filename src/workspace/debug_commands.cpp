@@ -100,7 +100,7 @@ bool TDebugCommands::CheckAssembled(bool doLoad, bool force) {
         AssembledBuffer = activeId;
         AssembledFileAge = active.FileAge;
     }
-    changed = changed || active.Modified;
+    changed = changed || active.Modified();
     if (changed) {
         result = false;
         switch (Host.Dialogs.AskYesNoCancel("Confirm", "File Changed, Assemble and Load?")) {

@@ -45,7 +45,7 @@ int ClampColumn(int column) {
 }
 
 void Place(TTextEditorFile& buffer, const TDesktopFile& entry) {
-    buffer.Modified = false;
+    buffer.MarkUnmodified();
     buffer.SetTopLine(ClampLine(entry.TopLine, buffer));
     buffer.SetCaretLine(ClampLine(entry.CaretLine, buffer));
     buffer.SetLeftColumn(ClampColumn(entry.LeftColumn));

@@ -83,7 +83,7 @@ void TFileInformation::ApplyToBuffer(TTextEditorFile& buffer) const {
         return;
     buffer.Password = Password;
     buffer.UnixLineEnds = unixLineEnds;
-    buffer.Modified = true;
+    buffer.MarkModified();
 }
 
 } // namespace corvid

@@ -3,6 +3,7 @@
 #include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
 #include "workspace/buffer_list.h"
+#include "workspace/print_layout.h"
 #include "workspace/workspace_host.h"
 
 namespace corvid {
@@ -53,7 +54,7 @@ void TMessageList::PrintMakeOutput() {
     lines.reserve(MakeOutput.size());
     for (const std::string& line : MakeOutput)
         lines.push_back(std::string(PrintIndent, ' ') + line);
-    Host.Printing.PrintLines(lines);
+    Host.Printing.PrintLines("Make Output", lines);
     Host.Status.ShowStatus("Printed Make Output");
 }
 

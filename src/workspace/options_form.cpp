@@ -24,6 +24,8 @@ TOptionsSettings ReadOptionsSettings(const TTextEditorOptions& editor, const TSh
     settings.UndoAfterSave = editor.UndoAfterSave;
     settings.RemoveTrailingBlanks = editor.RemoveTrailingBlanks;
     settings.AutoIndent = editor.AutoIndent;
+    settings.PersistentBlocks = editor.PersistentBlocks;
+    settings.OverwriteBlocks = editor.OverwriteBlocks;
     settings.TabSize = editor.TabSize;
     settings.DoubleClickLine = shell.DoubleClickSelectsLine;
     settings.ScrollThreshold = editor.ScrollThresholdEnabled;
@@ -46,6 +48,8 @@ void WriteOptionsSettings(const TOptionsSettings& settings, TTextEditorOptions& 
     editor.UndoAfterSave = settings.UndoAfterSave;
     editor.RemoveTrailingBlanks = settings.RemoveTrailingBlanks;
     editor.AutoIndent = settings.AutoIndent;
+    editor.PersistentBlocks = settings.PersistentBlocks;
+    editor.OverwriteBlocks = settings.OverwriteBlocks;
     editor.TabSize = settings.TabSize;
     shell.DoubleClickSelectsLine = settings.DoubleClickLine;
     editor.ScrollThresholdEnabled = settings.ScrollThreshold;

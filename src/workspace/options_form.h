@@ -20,6 +20,8 @@ struct TOptionsSettings {
     bool UndoAfterSave = false;
     bool RemoveTrailingBlanks = false;
     bool AutoIndent = false;
+    bool PersistentBlocks = false;
+    bool OverwriteBlocks = false;
     int TabSize = 0;
     bool DoubleClickLine = false;
     bool ScrollThreshold = false;

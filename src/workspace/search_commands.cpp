@@ -241,33 +241,34 @@ void TSearchCommands::ReplaceAll() {
         ++count;
     };
 
-    std::optional<TFindResult> all; // the match at which the user chose All
-    while (const auto match = next()) {
-        anyFound = true;
-        Editor.MoveCaret(match->Line, match->Column);
-        Highlight.ShowRange(match->Line, match->Column, match->Length);
-        const TReplaceAnswer answer = Host.Dialogs.AskReplaceOccurrence(question);
-        if (answer == TReplaceAnswer::Done)
-            break;
-        if (answer == TReplaceAnswer::No) {
-            skip(*match);
-            continue;
+    const auto askAndReplace = [&] {
+        while (const auto match = next()) {
+            anyFound = true;
+            Editor.MoveCaret(match->Line, match->Column);
+            Highlight.ShowRange(match->Line, match->Column, match->Length);
+            const TReplaceAnswer answer = Host.Dialogs.AskReplaceOccurrence(question);
+            if (answer == TReplaceAnswer::Done)
+                return;
+            if (answer == TReplaceAnswer::No) {
+                skip(*match);
+                continue;
+            }
+            if (answer == TReplaceAnswer::All) {
+                Host.Status.ShowStatus("Replacing All Occurrences Of " + Quoted(find) + " With " +
+                                       Quoted(replacement) + ", Please Wait");
+                Editor.Updating([&] {
+                    replaceMatch(*match);
+                    while (const auto further = next())
+                        replaceMatch(*further);
+                });
+                return;
+            }
+            replaceMatch(*match);
+            Host.Status.ShowStatus(report());
         }
-        if (answer == TReplaceAnswer::All) {
-            Host.Status.ShowStatus("Replacing All Occurrences Of " + Quoted(find) + " With " +
-                                   Quoted(replacement) + ", Please Wait");
-            all = match;
-            break;
-        }
-        replaceMatch(*match);
-        Host.Status.ShowStatus(report());
-    }
-    if (all)
-        Editor.Updating([&] {
-            replaceMatch(*all);
-            while (const auto match = next())
-                replaceMatch(*match);
-        });
+    };
+    // Every replacement of the command, asked about or not, goes back with one undo.
+    Editor.InUndoGroup(askAndReplace);
     Highlight.Hide();
     if (!anyFound) {
         Host.Status.ShowStatus(Quoted(find) + " Not Found");

@@ -110,9 +110,6 @@ public:
                                                             const std::string& value) = 0;
 };
 
-// The blanks every printed line starts with: the left margin of the IDE's print jobs.
-inline constexpr int PrintIndent = 12;
-
 // Print jobs on the printer the user chose.
 class TPrintService {
 public:
@@ -121,8 +118,9 @@ public:
     // The print dialog, which offers the selection only when selectionAllowed; none when
     // cancelled. The printer it chose serves the PrintLines that follows.
     virtual std::optional<TPrintRange> AskPrintRange(bool selectionAllowed) = 0;
-    // Prints each line as one printed line, in the fixed-pitch font.
-    virtual void PrintLines(const std::vector<std::string>& lines) = 0;
+    // Prints the lines in the fixed-pitch font, each on a row of its own and on as many more as
+    // it needs to fit the page's width, under a header naming the job by its title.
+    virtual void PrintLines(const std::string& title, const std::vector<std::string>& lines) = 0;
 };
 
 // What the IDE's logic asks of the window that shows it.

@@ -349,6 +349,31 @@ TEST_F(LifecycleTest, SearchAndReplaceThroughTheirDialogs) {
     EXPECT_EQ(ReadFile(file), " LDAB #1\n LDAB #2\n; NOP\n LDAB #30\n");
 }
 
+// Replace All through its dialogs is one step for Ctrl+Z. Undone, the file is as it was saved
+// and closes without a question (one would hold up the next step, and the script would fail);
+// redone, it is changed again, and Close asks.
+TEST_F(LifecycleTest, OneUndoTakesBackAReplaceAllAndTheFileIsAsSavedAgain) {
+    const std::string replaceAll = "menu Search > Replace...\ntype LDAA\nkey Tab\ntype LDAB\n"
+                                   "button OK\nbutton All\n";
+    const struct {
+        const char* name;
+        const char* keys;
+        const char* saved;
+    } cases[] = {
+        {"undone, closed without a question", "key Ctrl+Z\nmenu File > Close\n",
+         " LDAA #1\n LDAA #2\n"},
+        {"undone and redone, saved when Close asks",
+         "key Ctrl+Z\nkey Ctrl+Y\nmenu File > Close\nkey Y\n", " LDAB #1\n LDAB #2\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const fs::path file = Source("replace.asm", " LDAA #1\n LDAA #2\n");
+        const TRun run = Run({file}, replaceAll + test.keys + "menu File > Exit\n");
+        EXPECT_EQ(run.ExitStatus, 0) << run;
+        EXPECT_EQ(ReadFile(file), test.saved);
+    }
+}
+
 // A project is made from the open file and saved under a typed name; started on the project,
 // Corvid opens the file again where it was left, and exit saves the project without asking.
 TEST_F(LifecycleTest, AProjectSavedFromTheMenuReopensItsFiles) {

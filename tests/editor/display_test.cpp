@@ -239,22 +239,24 @@ TEST(ParenthesisDiagram, BracketsOfTheCaretLine) {
     // (4 * 2 + 16 + 4) div 16 + 1 rows around the line.
     EXPECT_EQ(diagram->Reach(), 2);
     EXPECT_EQ(f.View.Count("lines 0-3"), 1);
-    TTextEditorRow row;
-    f.Editor.PaintRow(2, row);
-    ASSERT_EQ(row.Overlay.size(), 9u);
+    TOverlay overlay;
+    f.Editor.PaintOverlay(overlay);
+    ASSERT_EQ(overlay.size(), 9u);
     const int y = 2 * 16;
-    const TOverlaySegment first = row.Overlay[1]; // the level of the first bracket
+    const TOverlaySegment first = overlay[1]; // the level of the first bracket
     EXPECT_EQ(first.Y1, y);
     EXPECT_EQ(first.X1, (4 + 2) * 8 + 4);
     EXPECT_EQ(first.X2, (2 + 2) * 8 + 4);
-    EXPECT_EQ(row.Overlay[4].Y1, y + 16 + 4 + 4);
-    EXPECT_EQ(row.Overlay[7].Y1, y - 8);
-    EXPECT_EQ(row.Overlay[0].Color, DiagramColor);
-    f.Editor.PaintRow(1, row);
-    EXPECT_TRUE(row.Overlay.empty());
+    EXPECT_EQ(overlay[4].Y1, y + 16 + 4 + 4);
+    EXPECT_EQ(overlay[7].Y1, y - 8);
+    EXPECT_EQ(overlay[0].Color, DiagramColor);
+    f.Editor.MoveCaret(1, 0);
+    f.Editor.PaintOverlay(overlay);
+    EXPECT_TRUE(overlay.empty()) << "the caret line has no parentheses";
+    f.Editor.MoveCaret(2, 0);
     diagram->Enabled = false;
-    f.Editor.PaintRow(2, row);
-    EXPECT_TRUE(row.Overlay.empty());
+    f.Editor.PaintOverlay(overlay);
+    EXPECT_TRUE(overlay.empty());
 }
 
 TEST(HighlightWord, ShowsUntilTheCaretMovesOrTheTextChanges) {

@@ -207,7 +207,7 @@ TEST(Typing, BackspaceInTheVirtualSpaceOnlyMovesTheCaret) {
         f.Editor.KeyDown(TEditorKey::Backspace);
         EXPECT_EQ(f.Caret(), (TTextPosition{0, 4}));
         EXPECT_EQ(f.Undo().Count(), 0);
-        EXPECT_FALSE(f.File.Modified);
+        EXPECT_FALSE(f.File.Modified());
     }
 }
 
@@ -216,7 +216,7 @@ TEST(Typing, BackspaceAtTheDocumentStartDoesNothing) {
     f.Editor.KeyDown(TEditorKey::Backspace);
     EXPECT_EQ(f.Lines(), (Lines{"ab", "cd"}));
     EXPECT_EQ(f.Undo().Count(), 0);
-    EXPECT_FALSE(f.File.Modified);
+    EXPECT_FALSE(f.File.Modified());
 }
 
 TEST(Typing, EnterIsUndoneInOneStep) {
@@ -265,6 +265,38 @@ TEST(Typing, OverwriteBlocksDeletesTheSelectionBeforeAKey) {
     f.Editor.KeyPress('X');
     EXPECT_EQ(f.Lines(), (Lines{"aXef"}));
     EXPECT_FALSE(f.Editor.HasSelection());
+}
+
+// With OverwriteBlocks and without PersistentBlocks a key works as in other editors: a
+// character, Enter or Tab replaces the selection, Del and Backspace only delete it, and one
+// undo brings the selection's text back.
+TEST(Typing, OverwrittenSelectionsAreReplacedOrDeletedByOneKey) {
+    const struct {
+        const char* what;
+        void (*key)(TTextEditor&);
+        Lines expected;
+    } cases[] = {
+        {"a character", [](TTextEditor& e) { e.KeyPress('X'); }, {"aXef", "gh"}},
+        {"Enter", [](TTextEditor& e) { e.KeyDown(TEditorKey::Enter); }, {"a", "ef", "gh"}},
+        {"Del", [](TTextEditor& e) { e.KeyDown(TEditorKey::Delete); }, {"aef", "gh"}},
+        {"Backspace", [](TTextEditor& e) { e.KeyDown(TEditorKey::Backspace); }, {"aef", "gh"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        TEditorFixture f("abcdef\ngh");
+        f.Set([](TTextEditorOptions& o) {
+            o.OverwriteBlocks = true;
+            o.PersistentBlocks = false;
+            o.AutoIndent = false;
+        });
+        f.Editor.MoveCaret(0, 1);
+        f.Editor.MoveCaret(0, 4, {.Shift = true});
+        test.key(f.Editor);
+        EXPECT_EQ(f.Lines(), test.expected);
+        EXPECT_FALSE(f.Editor.HasSelection());
+        f.Editor.Undo();
+        EXPECT_EQ(f.Lines(), (Lines{"abcdef", "gh"}));
+    }
 }
 
 TEST(Typing, AReadOnlyEditorIgnoresEveryEditingCommand) {

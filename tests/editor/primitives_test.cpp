@@ -149,7 +149,7 @@ TEST(Primitives, PlacesOutsideTheDocumentAreNoOps) {
         edit(f.Editor);
         EXPECT_EQ(f.Lines(), (Lines{"ab", "cd"}));
         EXPECT_EQ(f.Undo().Count(), 0);
-        EXPECT_FALSE(f.File.Modified);
+        EXPECT_FALSE(f.File.Modified());
     }
 }
 
@@ -175,7 +175,7 @@ TEST(Primitives, MarkLinesModifiedAndTellTheView) {
     f.Editor.InsertText("x", 1, 0);
     EXPECT_TRUE(f.File.Lines.Get(1).Has(lfModified));
     EXPECT_FALSE(f.File.Lines.Get(0).Has(lfModified));
-    EXPECT_TRUE(f.File.Modified);
+    EXPECT_TRUE(f.File.Modified());
     EXPECT_EQ(f.View.Count("OnModifiedChanged"), 1);
     EXPECT_EQ(f.View.Count("OnChanged"), 1);
     EXPECT_EQ(f.View.Count("lines 1-1"), 1);

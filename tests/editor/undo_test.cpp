@@ -46,7 +46,7 @@ TEST(Undo, NothingToUndoOrRedoChangesNothing) {
     f.Editor.Undo();
     f.Editor.Redo();
     EXPECT_EQ(f.Lines(), (Lines{"abc"}));
-    EXPECT_FALSE(f.File.Modified);
+    EXPECT_FALSE(f.File.Modified());
     f.Editor.KeyPress('x');
     f.Editor.Redo();
     EXPECT_EQ(f.Lines(), (Lines{"xabc"}));
@@ -250,10 +250,10 @@ TEST(Undo, TheChangeNotificationWaitsForTheOutermostGroup) {
     f.Editor.InsertText("x", 0, 0);
     f.Editor.EndUndoBlock();
     EXPECT_EQ(f.View.Count("OnChanged"), 0);
-    EXPECT_FALSE(f.File.Modified);
+    EXPECT_FALSE(f.File.Modified());
     f.Editor.EndUndoBlock();
     EXPECT_EQ(f.View.Count("OnChanged"), 1);
-    EXPECT_TRUE(f.File.Modified);
+    EXPECT_TRUE(f.File.Modified());
 }
 
 TEST(Undo, AFileWithoutHistoryCannotUndo) {
@@ -281,6 +281,80 @@ TEST(Undo, LoadingClearsTheHistoryAndSavingKeepsItUnlessAsked) {
     EXPECT_EQ(f.Undo().Count(), 0);
     std::remove(path.c_str());
     rmdir(directory);
+}
+
+// The modified state follows the text: undo and redo that bring back the text as it was last
+// saved clear it, and moving away sets it again; a saved text that the history can no longer
+// bring back (the redo tail dropped, the oldest records dropped, a change kept outside the
+// history) leaves the file modified whatever is undone.
+enum class TEdit { Type, Undo, Redo, Save, Retag };
+
+struct TSavePointCase {
+    const char* What;
+    int Limit;
+    std::vector<TEdit> Edits;
+    bool Modified;
+};
+
+TEST(Undo, TheModifiedStateComesBackWithTheSavedText) {
+    using enum TEdit;
+    const TSavePointCase cases[] = {
+        {"typing undone", 1000, {Type, Undo}, false},
+        {"typing undone and redone", 1000, {Type, Undo, Redo}, true},
+        {"typing, saving, typing undone", 1000, {Type, Save, Type, Undo}, false},
+        {"typing, saving, undoing", 1000, {Type, Save, Undo}, true},
+        {"typing, saving, undoing, redoing", 1000, {Type, Save, Undo, Redo}, false},
+        {"a save in the redo tail is dropped by a new edit",
+         1000,
+         {Type, Save, Undo, Type, Undo, Redo},
+         true},
+        {"the save point moves with the records dropped for the limit",
+         2,
+         {Type, Save, Type, Type, Undo, Undo},
+         false},
+        {"a save point before the dropped records is gone", 1, {Type, Type, Undo}, true},
+        {"a change outside the history stays", 1000, {Retag, Type, Undo}, true},
+        {"an edit without a history to keep it", 0, {Type}, true},
+    };
+    char directory[] = "/tmp/corvid-undo-XXXXXX";
+    ASSERT_TRUE(mkdtemp(directory));
+    const std::string path = std::string(directory) + "/saved.asm";
+    for (const TSavePointCase& test : cases) {
+        SCOPED_TRACE(test.What);
+        TEditorFixture f("abc");
+        f.Undo().Limit = test.Limit;
+        char typed = 'x';
+        for (const TEdit edit : test.Edits)
+            switch (edit) {
+            case Type:
+                f.Editor.KeyPress(typed++);
+                break;
+            case Undo:
+                f.Editor.Undo();
+                break;
+            case Redo:
+                f.Editor.Redo();
+                break;
+            case Save:
+                f.File.SaveToFile(path);
+                break;
+            case Retag:
+                f.File.MarkModified();
+                break;
+            }
+        EXPECT_EQ(f.File.Modified(), test.Modified);
+    }
+    std::remove(path.c_str());
+    rmdir(directory);
+}
+
+TEST(Undo, TheViewHearsWhenUndoBringsBackTheSavedText) {
+    TEditorFixture f("abc");
+    f.Editor.KeyPress('x');
+    f.View.Calls.clear();
+    f.Editor.Undo();
+    EXPECT_EQ(f.View.Count("OnModifiedChanged"), 1);
+    EXPECT_FALSE(f.File.Modified());
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "workspace/command_table.h"
 
 #include <cstdlib>
+#include <regex>
 
 namespace corvid::testing {
 namespace {
@@ -134,11 +135,49 @@ TEST_F(MainWindowTest, OptionsSavedAsDefaultComeBackAtTheNextStart) {
     EXPECT_FALSE(Window->Panes().Pane("Messages")->isFloating());
 }
 
-// The print dialog is answered as a person would: the PDF printer, a file name, Print.
-TEST_F(MainWindowTest, PrintingToAPdfFileWritesTheDocument) {
-    const fs::path source = WriteSource("printed.asm", " ORG $C000\nSTART LDAA #1\n");
-    const fs::path pdf = Dir / "printed.pdf";
-    Window->OpenCommandLine({QString::fromStdString(source.string())});
+// A user from another editor unticks "Persistent Blocks" and ticks "Overwrite Blocks": typing
+// then replaces the selection, Backspace and Del delete it, and the choice is kept with the
+// settings saved as the default.
+TEST_F(MainWindowTest, BlocksOverwrittenByTypingAreAnOptionKeptWithTheSettings) {
+    SaveAsDefault([](QWidget& dialog) {
+        auto* persistent = dialog.findChild<QCheckBox*>("PersistentBlocks");
+        auto* overwrite = dialog.findChild<QCheckBox*>("OverwriteBlocks");
+        ASSERT_TRUE(persistent && overwrite) << "the Options dialog lacks a block option";
+        EXPECT_EQ(persistent->text(), "Persistent Blocks");
+        EXPECT_EQ(overwrite->text(), "Overwrite Blocks");
+        EXPECT_TRUE(persistent->isChecked()) << "blocks persist unless asked otherwise";
+        EXPECT_FALSE(overwrite->isChecked());
+        persistent->click();
+        overwrite->click();
+    });
+    const auto text = [this] { return std::string(Window->Editor().Engine().File().LineText(0)); };
+    const auto select = [this](Qt::Key direction, int count) {
+        for (int index = 0; index < count; ++index)
+            QTest::keyClick(&Window->Editor(), direction, Qt::ShiftModifier);
+    };
+    Type("LDAA #1");
+    select(Qt::Key_Left, 2);
+    Type("$FF");
+    EXPECT_EQ(text(), "LDAA $FF");
+    QTest::keyClick(&Window->Editor(), Qt::Key_Home);
+    select(Qt::Key_Right, 4);
+    QTest::keyClick(&Window->Editor(), Qt::Key_Delete);
+    EXPECT_EQ(text(), " $FF");
+    QTest::keyClick(&Window->Editor(), Qt::Key_End);
+    select(Qt::Key_Left, 2);
+    QTest::keyClick(&Window->Editor(), Qt::Key_Backspace);
+    EXPECT_EQ(text(), " $");
+    Type("0");
+    EXPECT_EQ(text(), " $0") << "nothing was left selected";
+
+    Window = NewWindow();
+    EXPECT_FALSE(Window->Editor().Engine().Options().PersistentBlocks);
+    EXPECT_TRUE(Window->Editor().Engine().Options().OverwriteBlocks);
+}
+
+// Prints the current buffer as a person would: File > Print, the PDF printer, a file name,
+// Print.
+void PrintToPdf(QAction& print, const fs::path& pdf) {
     QTimer::singleShot(0, [&pdf] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -153,9 +192,32 @@ TEST_F(MainWindowTest, PrintingToAPdfFileWritesTheDocument) {
         name->setText(QString::fromStdString(pdf.string()));
         dialog->accept();
     });
-    Action("&Print...")->trigger();
+    print.trigger();
+}
+
+// The pages of a PDF file: the count of its page tree's root.
+int PdfPageCount(const std::string& pdf) {
+    static const std::regex root(R"(/Type\s*/Pages\b[^>]*/Count\s+(\d+))");
+    std::smatch match;
+    return std::regex_search(pdf, match, root) ? std::stoi(match[1].str()) : -1;
+}
+
+TEST_F(MainWindowTest, PrintingToAPdfFileWritesTheDocument) {
+    Open(WriteSource("printed.asm", " ORG $C000\nSTART LDAA #1\n"));
+    const fs::path pdf = Dir / "printed.pdf";
+    PrintToPdf(*Action("&Print..."), pdf);
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
+    const std::string printed = ReadFile(pdf);
+    EXPECT_EQ(printed.substr(0, 5), "%PDF-");
+    EXPECT_EQ(PdfPageCount(printed), 1);
+}
+
+// A line far wider than the paper is printed in full, row after row, over several pages.
+TEST_F(MainWindowTest, ALineWiderThanThePageIsPrintedInFull) {
+    Open(WriteSource("wide.asm", "TABLE FCB " + std::string(20000, '1') + "\n"));
+    const fs::path pdf = Dir / "wide.pdf";
+    PrintToPdf(*Action("&Print..."), pdf);
+    EXPECT_GT(PdfPageCount(ReadFile(pdf)), 1);
 }
 
 // Whether some pixel of the image's rectangle is within a small distance of the colour (the
@@ -314,7 +376,7 @@ TEST_F(MainWindowTest, MessagesAreBrowsedFromTheKeyboardWithoutEditingTheSource)
     EXPECT_EQ(Window->Editor().Engine().CaretLine(), 3);
     EXPECT_EQ(Window->Editor().Engine().File().Text(), source.substr(0, source.size() - 1) + "\n")
         << "a key meant for the list reached the editor";
-    EXPECT_FALSE(Window->Editor().Engine().File().Modified);
+    EXPECT_FALSE(Window->Editor().Engine().File().Modified());
 }
 
 // The tooltip tells about the word under the mouse, wherever the caret is.
@@ -412,7 +474,7 @@ TEST_F(MainWindowTest, TextFromAnInputMethodIsTyped) {
     committed.setCommitString(QString::fromUtf8("caf\u00e9"));
     QApplication::sendEvent(&Window->Editor(), &committed);
     EXPECT_EQ(Window->Editor().Engine().File().LineText(0), "caf\xE9");
-    EXPECT_TRUE(Window->Editor().Engine().File().Modified);
+    EXPECT_TRUE(Window->Editor().Engine().File().Modified());
     Action("&Undo")->trigger();
     EXPECT_EQ(Window->Editor().Engine().File().LineText(0), "") << "one step, like one key";
 }
@@ -507,7 +569,7 @@ TEST_F(AssembleFromTheIdeTest, F7SavesTheEditedTextBeforeAssembling) {
     Type(" ;checked");
     Action("&Assemble")->trigger();
     EXPECT_EQ(ReadFile(file), " ORG $C000\n NOP ;checked\n");
-    EXPECT_FALSE(Window->Editor().Engine().File().Modified);
+    EXPECT_FALSE(Window->Editor().Engine().File().Modified());
     EXPECT_EQ(ReadFile(Dir / "edited.s19"), "S104C00001"
                                             "3A\r\nS9030000FC");
 }

@@ -203,7 +203,7 @@ TEST_F(MenuTreeTest, EveryCommandRunsOnAWindowWithWorkInItWithoutACrash) {
     // Nothing left to ask about on the way out.
     TBufferList& buffers = Window->Workspace().Buffers();
     for (int index = 0; index < buffers.Count(); ++index)
-        buffers.Buffer(index).Modified = false;
+        buffers.Buffer(index).MarkUnmodified();
     Window->Workspace().CurrentProject().Modified = false;
     Action("E&xit")->trigger();
     QApplication::processEvents();

@@ -338,7 +338,7 @@ TEST_F(BufferListTest, FileInformationNeedsTheExactPasswordTwice) {
                 EXPECT_EQ(information.Password, "");
                 EXPECT_EQ(information.Confirmation, "");
                 EXPECT_EQ(Buffers->Buffer(0).Password, "") << "nothing applied";
-                EXPECT_FALSE(Buffers->Buffer(0).Modified);
+                EXPECT_FALSE(Buffers->Buffer(0).Modified());
             }
         }
     };
@@ -347,7 +347,7 @@ TEST_F(BufferListTest, FileInformationNeedsTheExactPasswordTwice) {
         const TTextEditorFile& buffer = Buffers->Buffer(index);
         EXPECT_EQ(buffer.Password, "Secret");
         EXPECT_TRUE(buffer.UnixLineEnds);
-        EXPECT_TRUE(buffer.Modified) << "so that the next save writes it enciphered";
+        EXPECT_TRUE(buffer.Modified()) << "so that the next save writes it enciphered";
         EXPECT_FALSE(StatDiskFile(buffer.FileName)->OwnerWritable);
     }
 
@@ -373,7 +373,7 @@ TEST_F(BufferListTest, FileInformationWithoutChangesLeavesTheBufferUnmodified) {
         EXPECT_TRUE(information.Accept());
     };
     Buffers->FileInformation();
-    EXPECT_FALSE(Buffers->CurrentBuffer().Modified);
+    EXPECT_FALSE(Buffers->CurrentBuffer().Modified());
 }
 
 TEST(LocalFileTimeText, ShowsTheLocalDateAndTimeToTheMinute) {
@@ -401,6 +401,7 @@ TEST_F(BufferListTest, PrintSendsTheLinesIndentedByTwelveBlanks) {
     ASSERT_EQ(Host.PrintJobs.size(), 1u);
     EXPECT_EQ(Host.PrintJobs[0], (std::vector<std::string>{indent + "one", indent + "two",
                                                            indent + "three", indent + "four"}));
+    EXPECT_EQ(Host.PrintTitles[0], path) << "the pages' headers name the file";
     EXPECT_EQ(Host.SelectionOffered.back(), false);
     EXPECT_EQ(Host.LastStatus(), "Printed " + Quoted(path));
 

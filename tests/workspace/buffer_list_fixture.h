@@ -65,6 +65,7 @@ public:
     std::deque<std::optional<TPrintRange>> PrintRanges;
     std::vector<bool> SelectionOffered;
     std::vector<std::vector<std::string>> PrintJobs;
+    std::vector<std::string> PrintTitles; // of each print job
     std::function<void(TFileInformation&)> FileInformationDialog;
     std::function<void(TBufferListDialog&)> BufferListDialog;
     // The Add Watch dialog: fills the form, true for OK.
@@ -131,7 +132,10 @@ public:
         SelectionOffered.push_back(selectionAllowed);
         return Next(PrintRanges, "print range", std::optional<TPrintRange>());
     }
-    void PrintLines(const std::vector<std::string>& lines) override { PrintJobs.push_back(lines); }
+    void PrintLines(const std::string& title, const std::vector<std::string>& lines) override {
+        PrintTitles.push_back(title);
+        PrintJobs.push_back(lines);
+    }
     void ShowBufferList(TBufferListDialog& dialog) override {
         ASSERT_TRUE(BufferListDialog) << "unscripted Buffer List dialog";
         BufferListDialog(dialog);
@@ -344,7 +348,7 @@ protected:
     void Modify(int index, const std::string& text = "changed ") {
         Buffers->Select(index);
         Editor.InsertText(text, 0, 0);
-        ASSERT_TRUE(Buffers->Buffer(index).Modified);
+        ASSERT_TRUE(Buffers->Buffer(index).Modified());
     }
 
     std::vector<std::string> ShortNames() const {

@@ -46,7 +46,7 @@ TEST_F(BufferListTest, AnOpenedFileBringsItsTextAbsoluteNameAndAge) {
     EXPECT_EQ(buffer->FileName, path);
     EXPECT_EQ(Host.LastStatus(), "Opened " + Quoted(path));
     EXPECT_EQ(buffer->Text(), "first\r\nsecond");
-    EXPECT_FALSE(buffer->Modified);
+    EXPECT_FALSE(buffer->Modified());
     EXPECT_EQ(buffer->FileAge, StatDiskFile(path)->Time);
     EXPECT_EQ(&Editor.File(), buffer);
 }
@@ -56,7 +56,7 @@ TEST_F(BufferListTest, AMissingFileBecomesAModifiedBufferSavedOnTheFirstSave) {
     TTextEditorFile* buffer = Buffers->OpenAndShow(path);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(Host.LastStatus(), "Created " + Quoted(path));
-    EXPECT_TRUE(buffer->Modified);
+    EXPECT_TRUE(buffer->Modified());
     EXPECT_EQ(buffer->FileAge, 0);
     EXPECT_FALSE(fs::exists(path));
     Buffers->SaveAll();
@@ -240,7 +240,7 @@ TEST_F(BufferListTest, SaveWritesTheFileAndKeepsABackupWhenAsked) {
         Buffers->Save();
         EXPECT_EQ(ReadFile(path), "new old");
         EXPECT_EQ(Host.LastStatus(), "Saved " + Quoted(path));
-        EXPECT_FALSE(Buffers->CurrentBuffer().Modified);
+        EXPECT_FALSE(Buffers->CurrentBuffer().Modified());
         EXPECT_EQ(Buffers->CurrentBuffer().FileAge, StatDiskFile(path)->Time);
         if (backups) {
             EXPECT_EQ(ReadFile(PathOf("Old_a.asm")), "old");
@@ -276,7 +276,7 @@ TEST_F(BufferListTest, AFailedSaveKeepsTheOldFileAndTheUnsavedChanges) {
         }
     }
     EXPECT_EQ(ReadFile(path), "old content");
-    EXPECT_TRUE(Buffers->CurrentBuffer().Modified);
+    EXPECT_TRUE(Buffers->CurrentBuffer().Modified());
     EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"a.asm"})) << "no temporary file left";
     EXPECT_NE(Host.LastStatus(), "Saved " + Quoted(path));
 }
@@ -292,7 +292,7 @@ TEST_F(BufferListTest, AFailedSaveWhileClosingKeepsTheBufferAndStopsCloseAll) {
     }
     EXPECT_TRUE(Buffers->Canceled()) << "an exit must not go on";
     EXPECT_EQ(ShortNames(), (std::vector<std::string>{"a.asm"}));
-    EXPECT_TRUE(Buffers->CurrentBuffer().Modified);
+    EXPECT_TRUE(Buffers->CurrentBuffer().Modified());
     EXPECT_EQ(ReadFile(path), "old content");
     EXPECT_EQ(Host.LastStatus(), "Close Canceled");
 }
@@ -310,7 +310,7 @@ TEST_F(BufferListTest, AReadOnlyFileIsNotSavedOver) {
                   "Cannot save " + Quoted(path) + ": the file is read-only");
     }
     EXPECT_EQ(ReadFile(path), "old");
-    EXPECT_TRUE(Buffers->CurrentBuffer().Modified);
+    EXPECT_TRUE(Buffers->CurrentBuffer().Modified());
 }
 
 TEST_F(BufferListTest, SavingAnUntitledBufferAsksForItsName) {
@@ -327,7 +327,7 @@ TEST_F(BufferListTest, SavingAnUntitledBufferAsksForItsName) {
     EXPECT_EQ(Host.SaveAsInitialNames, (std::vector<std::string>{""}));
     EXPECT_EQ(Buffers->CurrentBuffer().FileName, path);
     EXPECT_EQ(ReadFile(path), "text\n") << "a new file ends its lines as Linux files do";
-    EXPECT_FALSE(Buffers->CurrentBuffer().Modified);
+    EXPECT_FALSE(Buffers->CurrentBuffer().Modified());
     EXPECT_EQ(Host.LastStatuses(2),
               (std::vector<std::string>{"Saved " + Quoted(path), "Saved As " + Quoted(path)}));
     EXPECT_EQ(attached, (std::vector<std::string>{path})) << "the extension may have changed";
@@ -342,7 +342,7 @@ TEST_F(BufferListTest, ACancelledSaveAsLeavesTheBufferAsItWas) {
     EXPECT_EQ(Host.LastStatus(), "Save As Canceled");
     EXPECT_TRUE(Buffers->Canceled());
     EXPECT_EQ(Buffers->CurrentBuffer().FileName, "");
-    EXPECT_TRUE(Buffers->CurrentBuffer().Modified);
+    EXPECT_TRUE(Buffers->CurrentBuffer().Modified());
 }
 
 TEST_F(BufferListTest, AFailedSaveAsKeepsTheOldName) {
@@ -351,7 +351,7 @@ TEST_F(BufferListTest, AFailedSaveAsKeepsTheOldName) {
     Host.SaveAsNames.push_back(PathOf("missing/b.asm"));
     EXPECT_THROW(Buffers->SaveAs(), EInOutError);
     EXPECT_EQ(Buffers->CurrentBuffer().FileName, path);
-    EXPECT_TRUE(Buffers->CurrentBuffer().Modified) << "a Save As marks the buffer modified";
+    EXPECT_TRUE(Buffers->CurrentBuffer().Modified()) << "a Save As marks the buffer modified";
 }
 
 TEST_F(BufferListTest, SaveAllSavesEveryModifiedBufferAndCountsThem) {
@@ -368,7 +368,7 @@ TEST_F(BufferListTest, SaveAllSavesEveryModifiedBufferAndCountsThem) {
     EXPECT_EQ(symbolUpdates, 2);
     EXPECT_EQ(ReadFile(PathOf("a")), "changed a");
     EXPECT_EQ(ReadFile(PathOf("c")), "changed c");
-    EXPECT_TRUE(Buffers->Buffer(3).Modified);
+    EXPECT_TRUE(Buffers->Buffer(3).Modified());
 }
 
 TEST_F(BufferListTest, SaveWorksOnTheMarkedBuffersAndTheCurrentOne) {
@@ -378,9 +378,9 @@ TEST_F(BufferListTest, SaveWorksOnTheMarkedBuffersAndTheCurrentOne) {
     Buffers->SetMarked(0, true);
     Buffers->Select(2);
     Buffers->Save();
-    EXPECT_FALSE(Buffers->Buffer(0).Modified);
-    EXPECT_TRUE(Buffers->Buffer(1).Modified);
-    EXPECT_FALSE(Buffers->Buffer(2).Modified);
+    EXPECT_FALSE(Buffers->Buffer(0).Modified());
+    EXPECT_TRUE(Buffers->Buffer(1).Modified());
+    EXPECT_FALSE(Buffers->Buffer(2).Modified());
 }
 
 // --- Closing --------------------------------------------------------------------------------
@@ -498,10 +498,10 @@ TEST_F(BufferListTest, ReloadAsksForEachTargetAndWarnsOfUnsavedChanges) {
                   {"Confirm", "Reload " + Quoted(b) + "? Unsaved changes will be lost."}}));
     EXPECT_EQ(Host.Defaults, (std::vector<TAnswer>{TAnswer::Yes, TAnswer::No}));
     EXPECT_EQ(Buffers->Buffer(0).Text(), "new a");
-    EXPECT_FALSE(Buffers->Buffer(0).Modified);
+    EXPECT_FALSE(Buffers->Buffer(0).Modified());
     EXPECT_EQ(Buffers->Buffer(0).FileAge, StatDiskFile(a)->Time);
     EXPECT_EQ(Buffers->Buffer(1).Text(), "changed b");
-    EXPECT_TRUE(Buffers->Buffer(1).Modified);
+    EXPECT_TRUE(Buffers->Buffer(1).Modified());
     EXPECT_EQ(Host.LastStatus(), "Reloaded " + Quoted(a));
 }
 
@@ -553,12 +553,12 @@ TEST_F(BufferListTest, TheDateCheckOffersToTagARemovedFile) {
     Buffers->CheckDateTime();
     EXPECT_EQ(Host.Questions, std::vector<TScriptedHost::TQuestion>{question});
     EXPECT_EQ(Host.LastStatus(), "Files Updated");
-    EXPECT_FALSE(Buffers->Buffer(0).Modified);
+    EXPECT_FALSE(Buffers->Buffer(0).Modified());
 
     Host.Answers.push_back(TAnswer::Yes);
     Buffers->CheckDateTime();
     EXPECT_EQ(Host.Questions.size(), 2u) << "asked again";
-    EXPECT_TRUE(Buffers->Buffer(0).Modified);
+    EXPECT_TRUE(Buffers->Buffer(0).Modified());
     EXPECT_EQ(Host.LastStatuses(2),
               (std::vector<std::string>{"Tagged " + Quoted(a), "Files Updated"}));
 
@@ -663,7 +663,7 @@ TEST_F(BufferListTest, AFileThatLostControlCharactersIsSavedOnlyWhenTheUserAgree
     Host.Answers = {TAnswer::Yes, TAnswer::No};
     EXPECT_FALSE(Buffers->CloseAll());
     EXPECT_EQ(Buffers->Count(), 1);
-    EXPECT_TRUE(Buffers->CurrentBuffer().Modified);
+    EXPECT_TRUE(Buffers->CurrentBuffer().Modified());
 
     Host.Answers.push_back(TAnswer::Yes);
     Buffers->Save();
@@ -752,7 +752,7 @@ TEST_F(BufferListTest, ADocumentSavesIntoAnyKindOfTarget) {
                                                 : -1;
         Host.SaveAsNames.push_back(c.target);
         Buffers->Save();
-        EXPECT_FALSE(Buffers->CurrentBuffer().Modified) << Host.LastStatus();
+        EXPECT_FALSE(Buffers->CurrentBuffer().Modified()) << Host.LastStatus();
         struct stat status;
         const auto examine = c.type == S_IFLNK ? ::lstat : ::stat;
         EXPECT_EQ(examine(c.target.c_str(), &status), 0);

@@ -126,7 +126,7 @@ TEST_F(CodeTemplateCommandTest, CancellingThePopupOrTheParameterInsertsNothing) 
     EXPECT_EQ(Host.LastStatus(), "Code Template Canceled");
     EXPECT_EQ(Sub().Parameter, "") << "a cancelled entry is not remembered";
     EXPECT_EQ(Text(), " su");
-    EXPECT_FALSE(Editor.File().Modified);
+    EXPECT_FALSE(Editor.File().Modified());
 }
 
 TEST_F(CodeTemplateCommandTest, AReadOnlyBufferKeepsItsText) {

@@ -244,6 +244,8 @@ TEST_F(ConfigurationFile, RoundTripsEverySetting) {
     Editor.SmartTabs = false;
     Editor.LeftColumnMargin = 3;
     Editor.VisibleEOFColor = 0x0000FF;
+    Editor.PersistentBlocks = false;
+    Editor.OverwriteBlocks = true;
     auto* codeTemplate = new TTextEditorTemplate;
     codeTemplate->Name = "loop";
     codeTemplate->Text = "LOOP\r  DECB\r  BNE LOOP";
@@ -272,6 +274,8 @@ TEST_F(ConfigurationFile, RoundTripsEverySetting) {
     EXPECT_FALSE(editor.SmartTabs);
     EXPECT_EQ(editor.LeftColumnMargin, 3);
     EXPECT_EQ(editor.VisibleEOFColor, 0x0000FFu);
+    EXPECT_FALSE(editor.PersistentBlocks);
+    EXPECT_TRUE(editor.OverwriteBlocks);
     ASSERT_EQ(templates.Count(), 1);
     EXPECT_EQ(templates[0]->Name, "loop");
     EXPECT_EQ(templates[0]->Text, "LOOP\r  DECB\r  BNE LOOP");

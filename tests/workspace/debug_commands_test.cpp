@@ -159,6 +159,19 @@ TEST_F(DebugCommandsTest, AssembleMakesTheProgramTheNextStepLoads) {
     }
 }
 
+// An edit undone leaves the program as it was assembled: the next step does not ask.
+TEST_F(DebugCommandsTest, AnEditUndoneIsNotAskedAbout) {
+    ChooseSimulator();
+    Host.Answers.push_back(TAnswer::Yes);
+    Run("Run.Step");
+    Editor.MoveCaret(5, 0);
+    Editor.TypeText("*");
+    Run("Edit.Undo");
+    Run("Run.Step");
+    EXPECT_EQ(Host.Questions.size(), 1u);
+    EXPECT_EQ(PC(), 0xE004u) << "the loaded program went on";
+}
+
 TEST_F(DebugCommandsTest, RunStopsAtABreakpointAndRunToCaretAtTheCaret) {
     ChooseSimulator();
     Host.Answers.push_back(TAnswer::Yes); // the first load assembles

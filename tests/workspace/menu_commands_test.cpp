@@ -115,7 +115,7 @@ TEST_F(MenuCommandsTest, EditCommandsWorkOnTheSelectionAndReportTheirStatus) {
         EXPECT_EQ(Run(c.Id), c.Status);
         EXPECT_EQ(Text(), c.Text);
         EXPECT_EQ(View.Clipboard, c.Clipboard);
-        Editor.File().Modified = false; // the next case loads the file afresh
+        Editor.File().MarkUnmodified(); // the next case loads the file afresh
         ASSERT_TRUE(Model->Buffers().CloseAll());
     }
 }
@@ -167,7 +167,7 @@ TEST_F(MenuCommandsTest, EditorMenuCommandsMoveTheCaretTheViewAndTheText) {
         EXPECT_EQ(Text(), c.Result);
         EXPECT_EQ(Caret(), c.CaretAfter);
         EXPECT_EQ(Editor.TopLine(), c.TopAfter);
-        Editor.File().Modified = false; // the next case loads the file afresh
+        Editor.File().MarkUnmodified(); // the next case loads the file afresh
         ASSERT_TRUE(Model->Buffers().CloseAll());
     }
 }
@@ -238,6 +238,7 @@ TEST_F(MenuCommandsTest, PaneMenusClearAndPrintTheAssemblysOutput) {
     ASSERT_EQ(Host.PrintJobs.size(), 1u);
     ASSERT_EQ(Host.PrintJobs[0].size(), messages.MakeOutput.size());
     EXPECT_EQ(Host.PrintJobs[0][0], std::string(12, ' ') + messages.MakeOutput[0]);
+    EXPECT_EQ(Host.PrintTitles[0], "Make Output");
 
     Run("Listing.Clear");
     EXPECT_TRUE(messages.MakeOutput.empty());

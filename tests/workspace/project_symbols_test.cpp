@@ -97,7 +97,7 @@ TEST_F(ProjectSymbolsTest, ThisFileGathersFromTheOpenBuffer) {
     Model->OpenCommandLine({main});
     Editor.MoveCaret(0, 0);
     Editor.TypeText("Fresh   nop\r");
-    ASSERT_TRUE(Buffers().CurrentBuffer().Modified);
+    ASSERT_TRUE(Buffers().CurrentBuffer().Modified());
 
     EXPECT_TRUE(Model->Commands().Run("Project.UpdateThisFile"));
 

@@ -79,7 +79,7 @@ TEST_F(ProjectTest, SaveProjectAsThenOpenRestoresEverything) {
     EXPECT_EQ(Buffers().CurrentBuffer().FileName, a);
     EXPECT_EQ(Editor.CaretLine(), 2);
     EXPECT_EQ(Editor.CaretColumn(), 1);
-    EXPECT_FALSE(Buffers().CurrentBuffer().Modified);
+    EXPECT_FALSE(Buffers().CurrentBuffer().Modified());
 }
 
 // The project desktop follows the open files at each save only with the autosave option; the
@@ -122,7 +122,7 @@ TEST_F(ProjectTest, OpeningAMissingProjectStartsAnEmptyOneAndACancelledCloseKeep
     Model->OpenProject(Path("other.crv"));
     EXPECT_EQ(Host.LastStatus(), "Open Project Canceled");
     EXPECT_EQ(Model->ProjectPath(), project);
-    EXPECT_TRUE(Buffers().CurrentBuffer().Modified);
+    EXPECT_TRUE(Buffers().CurrentBuffer().Modified());
 }
 
 TEST_F(ProjectTest, TwoProjectArgumentsOpenTheFirstThenTheSecond) {
@@ -223,9 +223,9 @@ TEST_F(ProjectTest, ADesktopOpensItsFilesWithClampedPositions) {
     EXPECT_EQ(first.CaretColumn(), 0);
     EXPECT_EQ(first.Selection().Line(), first.LineCount() - 1);
     EXPECT_EQ(first.Selection().EndColumn(), 65535);
-    EXPECT_FALSE(first.Modified);
+    EXPECT_FALSE(first.Modified());
     EXPECT_EQ(Buffers().Buffer(1).FileName, missing);
-    EXPECT_FALSE(Buffers().Buffer(1).Modified);
+    EXPECT_FALSE(Buffers().Buffer(1).Modified());
 }
 
 TEST_F(ProjectTest, DesktopRecordsOfEveryVersionRoundTripOrAreRejected) {

@@ -2,6 +2,7 @@
 
 #include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
+#include "foundation/text_fields.h"
 #include "workspace/workspace.h"
 #include "workspace_fixture.h"
 
@@ -213,6 +214,32 @@ TEST_F(SearchCommandsTest, ThePromptAsksAboutEachMatchAtTheCaretAndShowsTheRunni
     EXPECT_EQ(Host.LastStatus(), "Replace Canceled");
 }
 
+// One undo takes back the whole command and brings back the file as saved, which then closes
+// without a question; redo makes it modified again.
+TEST_F(SearchCommandsTest, OneUndoTakesBackEveryReplacementOfTheCommand) {
+    const std::string original = "ab ab\nab\nab ab ab\n";
+    Open(original);
+    ReplaceWith("ab", "xyz");
+    Host.ReplaceAnswers = {Yes, No, All};
+    ASSERT_TRUE(Model->Commands().Run("Search.Replace"));
+    const std::string replaced = "xyz ab\nxyz\nxyz xyz xyz\n";
+    ASSERT_EQ(Text(), replaced);
+    EXPECT_TRUE(Editor.File().Modified());
+
+    ASSERT_TRUE(Model->Commands().Run("Edit.Undo"));
+    EXPECT_EQ(Text(), original);
+    EXPECT_FALSE(Editor.File().Modified()) << "the text is as saved";
+    ASSERT_TRUE(Model->Commands().Run("Edit.Redo"));
+    EXPECT_EQ(Text(), replaced);
+    EXPECT_TRUE(Editor.File().Modified());
+    ASSERT_TRUE(Model->Commands().Run("Edit.Undo"));
+
+    ASSERT_TRUE(Model->Commands().Run("File.Close"));
+    EXPECT_TRUE(Host.Questions.empty()) << Host.Questions.front();
+    EXPECT_EQ(Model->Buffers().Count(), 1);
+    EXPECT_TRUE(Model->Buffers().CurrentBuffer().FileName.empty());
+}
+
 TEST_F(SearchCommandsTest, ReplaceAllInTheSelectionKeepsToItAsTheTextGrows) {
     Open("ab ab\nab ab\nab\n");
     TTextEditorOptions options = Editor.Options();
@@ -226,6 +253,60 @@ TEST_F(SearchCommandsTest, ReplaceAllInTheSelectionKeepsToItAsTheTextGrows) {
     EXPECT_EQ(Text(), "ab abab\nabab ab\nab\n");
     EXPECT_EQ(Host.LastStatus(), "\"ab\" Replaced With \"abab\" 2 Time(s)");
 }
+
+// Replace All in a selection replaces every match inside it and nothing outside, also when
+// earlier replacements on its last line moved the matches after them.
+struct TSelectionReplaceCase {
+    const char* Name;
+    std::string Text;
+    TTextPosition From;
+    TTextPosition To;
+    std::string Find;
+    std::string Replacement;
+    std::string Expected;
+    friend void PrintTo(const TSelectionReplaceCase& test, std::ostream* out) { *out << test.Name; }
+};
+
+class ReplaceInSelectionTest : public SearchCommandsTest,
+                               public ::testing::WithParamInterface<TSelectionReplaceCase> {};
+
+TEST_P(ReplaceInSelectionTest, ReplacesEveryMatchInsideAndNothingOutside) {
+    const TSelectionReplaceCase& test = GetParam();
+    Open(test.Text);
+    Editor.StartSelection(test.From.Line, test.From.Column);
+    Editor.ExtendSelection(test.To.Line, test.To.Column);
+    ReplaceWith(test.Find, test.Replacement);
+    Host.ReplaceAnswers = {All};
+    ASSERT_TRUE(Model->Commands().Run("Search.Replace"));
+    EXPECT_EQ(Text(), test.Expected);
+    EXPECT_EQ(Host.LastStatus(),
+              Quoted(test.Find) + " Replaced With " + Quoted(test.Replacement) + " 3 Time(s)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, ReplaceInSelectionTest,
+    ::testing::Values(TSelectionReplaceCase{"ALongerReplacementWithTwoMatchesOnTheLastLine",
+                                            "ab ab\nab ab ab\nab\n",
+                                            {0, 3},
+                                            {1, 5},
+                                            "ab",
+                                            "abab",
+                                            "ab abab\nabab abab ab\nab\n"},
+                      TSelectionReplaceCase{"AShorterReplacementWithTwoMatchesOnTheLastLine",
+                                            "abc abc\nabc abc abc\nabc\n",
+                                            {0, 4},
+                                            {1, 7},
+                                            "abc",
+                                            "x",
+                                            "abc x\nx x abc\nabc\n"},
+                      TSelectionReplaceCase{"AnEmptyReplacementInAOneLineSelection",
+                                            "abc abc abc abc abc\n",
+                                            {0, 4},
+                                            {0, 15},
+                                            "abc",
+                                            "",
+                                            "abc    abc\n"}),
+    [](const ::testing::TestParamInfo<TSelectionReplaceCase>& info) { return info.param.Name; });
 
 TEST_F(SearchCommandsTest, IncrementalSearchFollowsTheTextFromWhereItOpened) {
     Open("alpha beta\nbeta gamma\n");

@@ -97,7 +97,7 @@ TEST_F(SymbolCompletionTest, AWordWithNoOtherOccurrenceCompletesToItself) {
     Open(" LDAA COUNT\n STAA LONELY\n", 1, 11);
     EXPECT_EQ(Complete("ude").front(), "LONELY @none");
     EXPECT_EQ(Text(), " LDAA COUNT\n STAA LONELY\n");
-    EXPECT_FALSE(Editor.File().Modified) << "nothing changed, so nothing is to be saved";
+    EXPECT_FALSE(Editor.File().Modified()) << "nothing changed, so nothing is to be saved";
     EXPECT_EQ(Host.LastStatus(), "Symbol Completed");
 }
 

@@ -69,7 +69,7 @@ TEST_F(WorkspaceTest, AnExitTheUserCancelsKeepsEveryBuffer) {
     EXPECT_FALSE(Model->CloseForExit());
     EXPECT_EQ(Host.LastStatus(), "Exit Canceled");
     EXPECT_EQ(Model->Buffers().CurrentBuffer().FileName, source);
-    EXPECT_TRUE(Model->Buffers().CurrentBuffer().Modified);
+    EXPECT_TRUE(Model->Buffers().CurrentBuffer().Modified());
 }
 
 // The views refresh once per command, after it, however many buffers it touched.
