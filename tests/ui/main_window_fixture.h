@@ -82,7 +82,13 @@ protected:
         QTimer::singleShot(0, [button] {
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                    box->button(button)->click();
+                    if (QAbstractButton* answer = box->button(button)) {
+                        answer->click();
+                        return;
+                    }
+                    ADD_FAILURE() << "the question has no such button: "
+                                  << box->text().toStdString();
+                    box->reject();
                     return;
                 }
         });
