@@ -1,5 +1,6 @@
 #include "ui/file_dialogs.h"
 
+#include "ui/file_chooser.h"
 #include "ui/fixed_font.h"
 #include "ui/qt_conversions.h"
 #include "workspace/buffer_list_dialog.h"
@@ -9,9 +10,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,117 +37,6 @@ QListWidget* FixedPitchList(QWidget* parent) {
     return list;
 }
 
-// The extension a name filter names when it names exactly one ("Project Files (*.crv)" gives
-// "crv"); empty for several, for none and for patterns ("All Files (*)").
-QString SingleExtension(const QString& nameFilter) {
-    const qsizetype open = nameFilter.lastIndexOf('(');
-    const qsizetype close = nameFilter.lastIndexOf(')');
-    if (open < 0 || close < open)
-        return {};
-    const QStringList patterns =
-        nameFilter.mid(open + 1, close - open - 1).split(' ', Qt::SkipEmptyParts);
-    if (patterns.size() != 1 || !patterns.front().startsWith("*."))
-        return {};
-    const QString extension = patterns.front().mid(2);
-    const bool plain = !extension.isEmpty() && !extension.contains('*') &&
-                       !extension.contains('?') && !extension.contains('[');
-    return plain ? extension : QString();
-}
-
-// A name typed without an extension is first looked for as it is; when there is no such file,
-// the extension of the chosen file type is added, for saving whether the file is there or not.
-class TFileDialog : public QFileDialog {
-public:
-    TFileDialog(QWidget* parent, const QString& caption, const QString& start,
-                const QStringList& nameFilters, TFileDialogMode mode)
-        : QFileDialog(parent, caption, start), Mode(mode) {
-        setOption(QFileDialog::DontUseNativeDialog);
-        setNameFilters(nameFilters);
-        setAcceptMode(mode == TFileDialogMode::Save ? AcceptSave : AcceptOpen);
-        // The names are checked here, against the names with their extension.
-        setFileMode(AnyFile);
-        // Qt takes several names only for files that exist; here a missing one may join them.
-        if (mode == TFileDialogMode::OpenOrCreate)
-            for (const char* view : {"listView", "treeView"})
-                if (auto* items = findChild<QAbstractItemView*>(view))
-                    items->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        if (mode == TFileDialogMode::Save) {
-            FollowFileType();
-            connect(this, &QFileDialog::filterSelected, this, [this] { FollowFileType(); });
-        }
-    }
-
-    // The names taken; empty until the dialog is accepted.
-    QStringList Chosen() const { return Mode == TFileDialogMode::Save ? selectedFiles() : Names; }
-
-    void accept() override {
-        if (Mode == TFileDialogMode::Save) {
-            FollowFileType();
-            return QFileDialog::accept();
-        }
-        const QStringList typed = selectedFiles();
-        if (typed.isEmpty() || (typed.size() == 1 && QFileInfo(typed.front()).isDir()))
-            return QFileDialog::accept(); // Qt goes into the directory
-        QStringList names;
-        QStringList missing;
-        for (const QString& name : typed) {
-            names << WithExtension(name);
-            if (!QFileInfo::exists(names.back()))
-                missing << names.back();
-        }
-        const bool taken =
-            missing.isEmpty() || (Mode == TFileDialogMode::OpenOrCreate ? ConfirmCreating(missing)
-                                                                        : ReportMissing(missing));
-        if (!taken)
-            return;
-        Names = names;
-        QDialog::accept();
-    }
-
-private:
-    TFileDialogMode Mode;
-    QStringList Names;
-
-    void FollowFileType() { setDefaultSuffix(SingleExtension(selectedNameFilter())); }
-
-    QString WithExtension(const QString& name) const {
-        const QString extension = SingleExtension(selectedNameFilter());
-        if (QFileInfo::exists(name) || extension.isEmpty() ||
-            QFileInfo(name).fileName().contains('.'))
-            return name;
-        return name + '.' + extension;
-    }
-
-    bool ReportMissing(const QStringList& missing) {
-        QMessageBox::warning(
-            this, windowTitle(),
-            QFileInfo(missing.front()).fileName() +
-                "\nFile not found.\nPlease verify the correct file name was given.");
-        return false;
-    }
-
-    // A file opened under a new name is written by its first save, into a directory that must
-    // be there by then.
-    bool ConfirmCreating(const QStringList& missing) {
-        QStringList names;
-        for (const QString& name : missing) {
-            const QFileInfo file(name);
-            if (!file.dir().exists()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     file.path() + "\nThis folder does not exist.");
-                return false;
-            }
-            names << file.fileName();
-        }
-        const QString question =
-            names.join('\n') + (names.size() == 1 ? "\nThis file does not exist.\nCreate the file?"
-                                                  : "\nThese files do not exist.\nCreate them?");
-        return QMessageBox::question(this, windowTitle(), question,
-                                     QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::Yes) == QMessageBox::Yes;
-    }
-};
-
 } // namespace
 
 QStringList NameFilters(const std::string& storedFilter) {
@@ -171,7 +58,7 @@ QStringList NameFilters(const std::string& storedFilter) {
 std::optional<QStringList> RunFileDialog(QWidget* parent, const QString& caption,
                                          const QString& start, const std::string& filter,
                                          TFileDialogMode mode) {
-    TFileDialog dialog(parent, caption, start, NameFilters(filter), mode);
+    TFileChooser dialog(parent, caption, start, NameFilters(filter), mode);
     if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
         return std::nullopt;
     return dialog.Chosen();

@@ -10,19 +10,11 @@ class QWidget;
 
 namespace corvid {
 
-// How a file dialog takes its names.
-enum class TFileDialogMode {
-    OpenExisting, // one file that exists
-    OpenOrCreate, // several files; a name that does not exist is offered to be created
-    Save,         // one name; replacing a file is asked first
-};
+enum class TFileDialogMode;
 
-// The file dialogs of the file and project commands: Qt's own dialog, alike on every desktop.
-// The filter comes in the stored form "description (mask)|mask|...". A name typed without an
-// extension gets the one the chosen file type names, when it names exactly one: a project
-// saved as "lesson" is "lesson.crv", and "lesson" opens "lesson.crv" unless a file "lesson" is
-// there. The dialog starts at start (a directory, or a file that it selects). The names
-// chosen, none when cancelled.
+// The file dialogs of the file and project commands (a TFileChooser), modal, with the filter
+// in the stored form "description (mask)|mask|...". The dialog starts at start (a directory,
+// or a file that it selects). The names chosen, none when cancelled.
 std::optional<QStringList> RunFileDialog(QWidget* parent, const QString& caption,
                                          const QString& start, const std::string& filter,
                                          TFileDialogMode mode);

@@ -2,6 +2,7 @@
 
 #include "target/modify_form.h"
 #include "ui/add_watch_dialog.h"
+#include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
 #include "ui/modify_dialog.h"
 #include "ui/project_panes.h"
