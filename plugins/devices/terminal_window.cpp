@@ -1,10 +1,11 @@
 #include "devices/terminal_window.h"
 
+#include "ui/file_chooser.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -122,16 +123,19 @@ void TerminalWindow::PasteClipboard() {
               : "The clipboard holds characters that do not fit in a byte: nothing was sent");
 }
 
+// A program's name typed without its extension, while the S19 files are shown, sends its S19
+// file.
 void TerminalWindow::ChooseFileToSend() {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Send File"));
+    auto* dialog = new TFileChooser(this, QStringLiteral("Send File"), QString(),
+                                    {QStringLiteral("S19 files (*.s19 *.S19)"),
+                                     QStringLiteral("Text files (*.txt *.asm)"),
+                                     QStringLiteral("All files (*)")},
+                                    TFileDialogMode::OpenExisting);
     dialog->setObjectName(QStringLiteral("sendFileDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({QStringLiteral("S19 files (*.s19 *.S19)"),
-                            QStringLiteral("Text files (*.txt *.asm)"),
-                            QStringLiteral("All files (*)")});
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
-        Tell(Terminal.SendFile(std::filesystem::path(file.toStdString())));
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        for (const QString& file : dialog->Chosen())
+            Tell(Terminal.SendFile(std::filesystem::path(file.toStdString())));
     });
     dialog->open();
 }

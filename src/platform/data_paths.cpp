@@ -93,4 +93,8 @@ std::string EnsureUserConfigDirectory() {
     return directory;
 }
 
+std::string UserDefaultConfigurationFile() {
+    return EnsureUserConfigDirectory() + "default.cfg";
+}
+
 } // namespace corvid

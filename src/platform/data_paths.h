@@ -41,4 +41,7 @@ std::vector<std::string> PluginDirectories();
 // Creates the user configuration directory when missing; returns it.
 std::string EnsureUserConfigDirectory();
 
+// Where "default.cfg" is written: in the user configuration directory, created when missing.
+std::string UserDefaultConfigurationFile();
+
 } // namespace corvid

@@ -1,7 +1,5 @@
 #include "platform/restart.h"
 
-#include "platform/data_paths.h"
-
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,9 +13,10 @@ namespace corvid {
 TRestartCommand ProjectRestartCommand(const std::string& projectPath) {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return {error ? std::string("/proc/self/exe") : program.string(),
+    const std::filesystem::path directory = std::filesystem::current_path(error);
+    return {program.empty() ? std::string("/proc/self/exe") : program.string(),
             {projectPath},
-            ProgramDirectory()};
+            directory.string()};
 }
 
 bool StartDetached(const TRestartCommand& command, std::string& error) {

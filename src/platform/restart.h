@@ -5,8 +5,9 @@
 
 namespace corvid {
 
-// How Corvid starts itself again to open another project: its own executable, in its own
-// directory, with the project path as the one argument (an argument list: no quoting).
+// How Corvid starts itself again to open another project: its own executable, in the
+// directory this run works in (where the Shell pane and Find in Files start), with the project
+// path as the one argument (an argument list: no quoting).
 struct TRestartCommand {
     std::string Program;
     std::vector<std::string> Arguments;

@@ -1,5 +1,6 @@
 #include "ui/file_dialogs.h"
 
+#include "ui/file_chooser.h"
 #include "ui/fixed_font.h"
 #include "ui/qt_conversions.h"
 #include "workspace/buffer_list_dialog.h"
@@ -37,6 +38,31 @@ QListWidget* FixedPitchList(QWidget* parent) {
 }
 
 } // namespace
+
+QStringList NameFilters(const std::string& storedFilter) {
+    const QStringList parts = FromBytes(storedFilter).split('|');
+    QStringList filters;
+    for (qsizetype index = 0; index + 1 < parts.size(); index += 2) {
+        QString description = parts[index];
+        if (const qsizetype shown = description.lastIndexOf(" ("); shown > 0)
+            description.truncate(shown);
+        QStringList masks;
+        for (const QString& mask : parts[index + 1].split(';', Qt::SkipEmptyParts))
+            masks << (mask.trimmed() == "*.*" ? QString("*") : mask.trimmed());
+        if (!masks.isEmpty())
+            filters << description + " (" + masks.join(' ') + ")";
+    }
+    return filters;
+}
+
+std::optional<QStringList> RunFileDialog(QWidget* parent, const QString& caption,
+                                         const QString& start, const std::string& filter,
+                                         TFileDialogMode mode) {
+    TFileChooser dialog(parent, caption, start, NameFilters(filter), mode);
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
+        return std::nullopt;
+    return dialog.Chosen();
+}
 
 std::optional<std::string> RunPasswordDialog(QWidget* parent, const QString& caption) {
     QDialog dialog(parent);

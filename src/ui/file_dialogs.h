@@ -10,6 +10,18 @@ class QWidget;
 
 namespace corvid {
 
+enum class TFileDialogMode;
+
+// The file dialogs of the file and project commands (a TFileChooser), modal, with the filter
+// in the stored form "description (mask)|mask|...". The dialog starts at start (a directory,
+// or a file that it selects). The names chosen, none when cancelled.
+std::optional<QStringList> RunFileDialog(QWidget* parent, const QString& caption,
+                                         const QString& start, const std::string& filter,
+                                         TFileDialogMode mode);
+
+// Qt's name filters for a stored filter: "description (m1 m2)"; "*.*", every file, is "*".
+QStringList NameFilters(const std::string& storedFilter);
+
 class TBufferListDialog;
 class TFileInformation;
 

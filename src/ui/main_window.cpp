@@ -16,6 +16,7 @@
 #include "ui/status_panel.h"
 #include "ui/symbol_panes.h"
 #include "ui/window_dialogs.h"
+#include "workspace/configuration_store.h"
 #include "workspace/docking_layout.h"
 #include "workspace/window_title.h"
 #include "workspace/workspace.h"
@@ -31,6 +32,13 @@
 #include <QVBoxLayout>
 
 namespace corvid {
+
+namespace {
+
+// The editor font, in Qt's own text form, kept with the window's other settings.
+constexpr std::string_view EditorFontKey = "Configuration\\Editor\\Font";
+
+} // namespace
 
 TMainWindow::TMainWindow()
     : EditorWidget(new TEditorWidget(this)), Tabs(new QTabBar(this)), Docks(new TDockPanes(*this)),
@@ -66,6 +74,7 @@ TMainWindow::TMainWindow()
     };
     Model = std::make_unique<TWorkspace>(
         EditorWidget->Engine(), TWorkspaceHost{WindowThread, *this, *Dialogs, *Printing, *this});
+    Dialogs->OpenFilter = [this] { return Model->Languages().OpenFilter(); };
     // The tab strip works on the buffers from now until the window is torn down.
     Tabs->installEventFilter(this);
     // The devices' windows are tool windows of this one, from their first showing on.
@@ -279,22 +288,43 @@ void TMainWindow::ConnectEditor() {
 // ---- configuration -----------------------------------------------------------------------
 
 void TMainWindow::LoadDefaultConfiguration() {
-    // A first start takes Corvid's own code templates; from then on default.cfg keeps them.
-    if (const auto file = FindDataFile("default.cfg"))
+    if (const auto file = FindDataFile("default.cfg")) {
         Model->LoadDefaultConfiguration(*file);
-    else if (const auto templates = FindDataFile("templates.txt"))
+        return;
+    }
+    // A first start takes Corvid's own code templates; from then on default.cfg keeps them.
+    if (const auto templates = FindDataFile("templates.txt"))
         Model->LoadTemplateFile(*templates);
+    ApplyWindowSettings(Model->Store());
+}
+
+void TMainWindow::StoreWindowSettings(TConfigurationStore& store) {
+    Docks->Capture().Write(store);
+    store.SetString(EditorFontKey, EditorWidget->EditorFont().toString().toStdString());
+}
+
+void TMainWindow::ApplyWindowSettings(TConfigurationStore& store) {
     // The window opens maximized: a first start gives the bottom panes a quarter of it.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 800;
     TDockingLayout layout = TDockingLayout::Defaults(screenHeight / 4);
-    layout.Read(Model->Store());
+    layout.Read(store);
     Docks->Apply(layout);
+    const std::string current = EditorWidget->EditorFont().toString().toStdString();
+    QFont font;
+    if (font.fromString(QString::fromStdString(store.GetString(EditorFontKey, current))))
+        ApplyEditorFont(font);
 }
 
-void TMainWindow::SaveDefaultConfiguration() {
-    Docks->Capture().Write(Model->Store());
-    Model->SaveDefaultConfiguration(EnsureUserConfigDirectory() + "default.cfg");
+// Every pane that shows code keeps to the editor's font.
+void TMainWindow::ApplyEditorFont(const QFont& font) {
+    EditorWidget->SetEditorFont(font);
+    MessagePane->setFont(font);
+    ListingPane->setFont(font);
+    QuickHelpPane->SetCodeFont(font);
+    CommPane->setFont(font);
+    DebugPane->setFont(font);
+    SymbolPane->Viewer().SetEditorFont(font);
 }
 
 // ---- TWorkspaceView ----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QFont;
 class QLabel;
 class QTabBar;
 
@@ -78,6 +79,8 @@ public:
     void Repeat(int milliseconds, std::function<bool()> step) override;
     bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress,
                        const std::function<void()>& refreshed) override;
+    void StoreWindowSettings(TConfigurationStore& store) override;
+    void ApplyWindowSettings(TConfigurationStore& store) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -145,7 +148,7 @@ private:
     void FindInFiles();
 
     void LoadDefaultConfiguration();
-    void SaveDefaultConfiguration();
+    void ApplyEditorFont(const QFont& font);
     void ShowOptions();
     void ShowHelp();
     void ShowToDo();

@@ -140,16 +140,9 @@ void TMainWindow::ShowOptions() {
     const TOptionsOutcome outcome = OptionsDialog->Exec(EditorWidget->EditorFont());
     if (!outcome.Accepted)
         return;
-    // Every pane that shows code keeps to the editor's font.
-    EditorWidget->SetEditorFont(outcome.Font);
-    MessagePane->setFont(outcome.Font);
-    ListingPane->setFont(outcome.Font);
-    QuickHelpPane->SetCodeFont(outcome.Font);
-    CommPane->setFont(outcome.Font);
-    DebugPane->setFont(outcome.Font);
-    SymbolPane->Viewer().SetEditorFont(outcome.Font);
+    ApplyEditorFont(outcome.Font);
     if (outcome.SaveDefault)
-        SaveDefaultConfiguration();
+        Model->SaveDefaultConfiguration(UserDefaultConfigurationFile());
 }
 
 // F1 on an instruction or directive in the editor opens the guide at its entry.

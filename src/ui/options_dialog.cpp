@@ -197,6 +197,9 @@ QWidget* TOptionsDialog::BuildEditorPage() {
     ScrollThresholdColumn = SpinBox("ScrollThresholdColumn", 0, 999);
     AutoCheckFileDateTime = Named<QCheckBox>("AutoCheckFileDateTime", "Auto Check File Date/Time");
     AutosaveDesktop = Named<QCheckBox>("AutosaveDesktop", "Autosave Desktop");
+    SaveSettingsOnExit = Named<QCheckBox>("SaveSettingsOnExit", "Save Settings On Exit");
+    SaveSettingsOnExit->setToolTip("Every exit keeps the target, the devices, the font and the "
+                                   "panes for the next start, as OK with Default ticked does");
     FontButton = Named<QPushButton>("FontButton", FontSample);
     connect(FontButton, &QPushButton::clicked, this, &TOptionsDialog::ChooseFont);
 
@@ -217,7 +220,9 @@ QWidget* TOptionsDialog::BuildEditorPage() {
     left->addStretch();
 
     auto* desktop = Named<QGroupBox>("DesktopGroup", "Desktop");
-    (new QVBoxLayout(desktop))->addWidget(AutosaveDesktop);
+    auto* desktopLayout = new QVBoxLayout(desktop);
+    desktopLayout->addWidget(AutosaveDesktop);
+    desktopLayout->addWidget(SaveSettingsOnExit);
     auto* font = Named<QGroupBox>("FontGroup", "Font");
     (new QVBoxLayout(font))->addWidget(FontButton);
     auto* right = new QVBoxLayout;
@@ -379,6 +384,7 @@ void TOptionsDialog::ShowSettings() {
     VisibleEndOfFile->setChecked(Settings.VisibleEndOfFile);
     ShowModifiedLines->setChecked(Settings.ShowModifiedLines);
     AutosaveDesktop->setChecked(Settings.AutosaveDesktop);
+    SaveSettingsOnExit->setChecked(Settings.SaveSettingsOnExit);
     SearchPath->setText(FromFileName(Settings.SearchPath));
     ShowSwatches();
     FontButton->setFont(ChosenFont);
@@ -404,6 +410,7 @@ void TOptionsDialog::ReadSettings() {
     Settings.VisibleEndOfFile = VisibleEndOfFile->isChecked();
     Settings.ShowModifiedLines = ShowModifiedLines->isChecked();
     Settings.AutosaveDesktop = AutosaveDesktop->isChecked();
+    Settings.SaveSettingsOnExit = SaveSettingsOnExit->isChecked();
     Settings.SearchPath = ToFileName(SearchPath->text());
 }
 

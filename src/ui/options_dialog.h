@@ -73,6 +73,7 @@ private:
     QCheckBox* ShowModifiedLines;
     QPushButton* ShowModifiedLinesColor;
     QCheckBox* AutosaveDesktop;
+    QCheckBox* SaveSettingsOnExit;
     QPushButton* FontButton;
     QLineEdit* SearchPath;
     QListWidget* TemplateList;

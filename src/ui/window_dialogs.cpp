@@ -2,6 +2,7 @@
 
 #include "target/modify_form.h"
 #include "ui/add_watch_dialog.h"
+#include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
 #include "ui/modify_dialog.h"
 #include "ui/project_panes.h"
@@ -13,6 +14,13 @@
 #include <QMessageBox>
 
 namespace corvid {
+
+namespace {
+
+constexpr const char* AllFilesFilter = "All Files (*.*)|*.*|";
+constexpr const char* ProjectFilter = "Project Files (*.crv)|*.crv|All Files (*.*)|*.*|";
+
+} // namespace
 
 TWindowDialogs::TWindowDialogs(QWidget& parent) : Parent(parent) {}
 
@@ -124,24 +132,22 @@ bool TWindowDialogs::AskYesNo(const std::string& caption, const std::string& tex
 }
 
 std::optional<std::string> TWindowDialogs::AskSaveAsName(const std::string& initialName) {
-    const QString name = QFileDialog::getSaveFileName(&Parent, "Save As", FromFileName(initialName),
-                                                      "All Files (*)");
-    if (name.isEmpty())
+    const auto names = RunFileDialog(&Parent, "Save As", FromFileName(initialName), AllFilesFilter,
+                                     TFileDialogMode::Save);
+    if (!names)
         return std::nullopt;
-    return ToFileName(name);
+    return ToFileName(names->front());
 }
 
 std::optional<std::string> TWindowDialogs::AskProjectName(TProjectDialog dialog,
                                                           const std::string& initialName) {
-    const QString filter = "Project Files (*.crv);;All Files (*)";
-    const QString name = dialog == TProjectDialog::Open
-                             ? QFileDialog::getOpenFileName(&Parent, "Open Project",
-                                                            FromFileName(initialName), filter)
-                             : QFileDialog::getSaveFileName(&Parent, "Save Project As",
-                                                            FromFileName(initialName), filter);
-    if (name.isEmpty())
+    const bool opening = dialog == TProjectDialog::Open;
+    const auto names = RunFileDialog(
+        &Parent, opening ? "Open Project" : "Save Project As", FromFileName(initialName),
+        ProjectFilter, opening ? TFileDialogMode::OpenExisting : TFileDialogMode::Save);
+    if (!names)
         return std::nullopt;
-    return ToFileName(name);
+    return ToFileName(names->front());
 }
 
 void TWindowDialogs::ShowNotes(TNoteList& notes, TBufferList& buffers) {
@@ -151,13 +157,12 @@ void TWindowDialogs::ShowNotes(TNoteList& notes, TBufferList& buffers) {
 
 std::optional<std::vector<std::string>>
 TWindowDialogs::AskOpenNames(const std::string& initialDirectory) {
-    QFileDialog dialog(&Parent, "Open", FromFileName(initialDirectory));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters({"Source Files (*.asm)", "Text Files (*.txt)", "All Files (*)"});
-    if (dialog.exec() != QDialog::Accepted)
+    const auto chosen = RunFileDialog(&Parent, "Open", FromFileName(initialDirectory), OpenFilter(),
+                                      TFileDialogMode::OpenOrCreate);
+    if (!chosen)
         return std::nullopt;
     std::vector<std::string> names;
-    for (const QString& name : dialog.selectedFiles())
+    for (const QString& name : *chosen)
         names.push_back(ToFileName(name));
     return names;
 }

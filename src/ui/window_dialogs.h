@@ -57,6 +57,9 @@ public:
     // the caret.
     std::function<QRect()> CaretArea = [] { return QRect(); };
     std::function<QRect()> EditorArea = [] { return QRect(); };
+    // The file types the Open dialog offers, in the stored form "description (mask)|mask|...";
+    // none: every file.
+    std::function<std::string()> OpenFilter = [] { return std::string(); };
     std::optional<std::string> AskProjectName(TProjectDialog dialog,
                                               const std::string& initialName) override;
     void ShowNotes(TNoteList& notes, TBufferList& buffers) override;

@@ -202,6 +202,11 @@ TTextEditorFile* TBufferList::OpenFile(const std::string& name, TOpenPlace place
     // The buffer joins the list only once it holds the file, so that no failure can leave an
     // empty buffer under the file's name for a later save to write over the file.
     const bool onDisk = StatDiskFile(FullPath(name)).has_value();
+    // Loaded as text, a project would lose its bytes to the control-character filter, and a save
+    // would write what is left over it.
+    if (onDisk && IsConfigurationFile(FullPath(name)))
+        throw Error("Cannot open " + Quoted(FullPath(name)) +
+                    " as text: it is a project file; open it with Project > Open Project");
     std::unique_ptr<TTextEditorFile> buffer = onDisk ? CreateBuffer() : CreateNewFile();
     buffer->FileName = FullPath(name);
     const std::string shown = Quoted(DisplayName(*buffer));
@@ -320,7 +325,9 @@ bool TBufferList::SaveBuffer(TTextEditorFile& buffer, TSaveMode mode) {
 bool TBufferList::SaveBufferAs(TTextEditorFile& buffer) {
     if (!ConfirmLossySave(buffer))
         return false;
-    const auto chosen = Host.Dialogs.AskSaveAsName(buffer.FileName);
+    // An untitled buffer is saved where files were last opened or saved.
+    const auto chosen = Host.Dialogs.AskSaveAsName(
+        buffer.FileName.empty() ? Options.InitialDirectory : buffer.FileName);
     if (!chosen || chosen->empty()) {
         CancelFlag = true;
         Host.Status.ShowStatus("Save As Canceled");

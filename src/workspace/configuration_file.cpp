@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 
 namespace corvid {
 
@@ -14,6 +16,8 @@ namespace {
 
 constexpr int ConfigurationBufferSize = 256;
 constexpr char Magic[] = "CRV ";
+// The one shell option without a place in the "Options" and "Editor" packets.
+constexpr std::string_view SaveSettingsOnExitKey = "Configuration\\Editor\\Save Settings On Exit";
 
 [[noreturn]] void InvalidVersion(const std::string& packet) {
     throw EConfigurationError("Invalid \"" + packet + "\" Version");
@@ -121,21 +125,39 @@ void WriteEditor(TPacketWriter& writer, const TConfiguration& configuration) {
     writer.ClosePacket();
 }
 
-void ReadKeys(TPacketReader& reader, TConfigurationStore& store) {
+void ReadKeys(TPacketReader& reader, TConfiguration& configuration) {
     if (reader.ReadInteger() != 0)
         InvalidVersion("Keys");
     const int count = ReadCount(reader, 8, "Keys");
     TObjectList<TKey> keys;
+    bool saveOnExit = false;
     for (int index = 0; index < count; ++index) {
         auto* key = new TKey;
         keys.Add(key);
         key->Name = ReadText(reader);
         key->Value = ReadText(reader);
+        if (key->Name == SaveSettingsOnExitKey)
+            saveOnExit = key->Value == "1";
     }
-    store.Replace(keys);
+    configuration.Store.Replace(keys);
+    configuration.Shell.SaveSettingsOnExit = saveOnExit;
 }
 
-void WriteKeys(TPacketWriter& writer, const TConfigurationStore& store) {
+// The key appears once the option was chosen: the settings of someone who never did hold no
+// such key, and switching it off again is kept.
+void StoreSaveSettingsOnExit(TConfiguration& configuration) {
+    const std::vector<TKey> keys = configuration.Store.Keys();
+    const bool stored = std::any_of(keys.begin(), keys.end(), [](const TKey& key) {
+        return key.Name == SaveSettingsOnExitKey;
+    });
+    if (configuration.Shell.SaveSettingsOnExit || stored)
+        configuration.Store.SetInteger(SaveSettingsOnExitKey,
+                                       configuration.Shell.SaveSettingsOnExit ? 1 : 0);
+}
+
+void WriteKeys(TPacketWriter& writer, TConfiguration& configuration) {
+    StoreSaveSettingsOnExit(configuration);
+    const TConfigurationStore& store = configuration.Store;
     writer.OpenPacket("Keys");
     writer.WriteInteger(0);
     const std::vector<TKey> keys = store.Keys();
@@ -195,7 +217,7 @@ void ReadPacketContent(const std::string& name, bool full, TPacketReader& reader
     else if (name == "Editor")
         ReadEditor(reader, configuration);
     else if (name == "Keys")
-        ReadKeys(reader, configuration.Store);
+        ReadKeys(reader, configuration);
     else if (name == "Templates")
         ReadTemplates(reader, configuration.Templates);
     else if (full && configuration.Project)
@@ -238,6 +260,12 @@ void LoadConfiguration(const std::string& fileName, bool full, TConfiguration& c
     }
 }
 
+bool IsConfigurationFile(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    char magic[sizeof Magic - 1] = {};
+    return file.read(magic, sizeof magic) && std::memcmp(magic, Magic, sizeof magic) == 0;
+}
+
 void SaveConfiguration(const std::string& fileName, bool full, TConfiguration& configuration) {
     TSafeFileWriter file(fileName, ConfigurationBufferSize);
     TKStream& stream = file.Stream();
@@ -249,7 +277,7 @@ void SaveConfiguration(const std::string& fileName, bool full, TConfiguration& c
     WriteEditor(writer, configuration);
     if (full && configuration.Project)
         configuration.Project->Write(writer);
-    WriteKeys(writer, configuration.Store);
+    WriteKeys(writer, configuration);
     WriteTemplates(writer, configuration.Templates);
     writer.ClosePacket();
     writer.Finish();

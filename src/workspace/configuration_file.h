@@ -23,6 +23,10 @@ struct TShellOptions {
     bool AutoCheckFileDates = true;
     bool DoubleClickSelectsLine = false;
     bool AutosaveDesktop = true;
+    // Every exit writes "default.cfg" as Options > "Default" does, so that the target, the
+    // devices, the font and the panes chosen come back at the next start. Kept as a key of the
+    // store, which older files lack.
+    bool SaveSettingsOnExit = false;
 };
 
 // A reading failure whose text the user sees ("Invalid "Keys" Version", "Invalid TDesktop
@@ -64,5 +68,9 @@ struct TConfiguration {
 // nothing. Saving replaces the file only once the new one is complete.
 void LoadConfiguration(const std::string& fileName, bool full, TConfiguration& configuration);
 void SaveConfiguration(const std::string& fileName, bool full, TConfiguration& configuration);
+
+// Whether the file starts with the magic of configuration files: a project or "default.cfg",
+// which is no text to edit. False for a file that cannot be read.
+bool IsConfigurationFile(const std::string& fileName);
 
 } // namespace corvid

@@ -38,6 +38,7 @@ TOptionsSettings ReadOptionsSettings(const TTextEditorOptions& editor, const TSh
     settings.ShowModifiedLines = editor.ShowModifiedLines;
     settings.ShowModifiedLinesColor = editor.ShowModifiedLinesColor;
     settings.AutosaveDesktop = shell.AutosaveDesktop;
+    settings.SaveSettingsOnExit = shell.SaveSettingsOnExit;
     settings.SearchPath = shell.SearchPath;
     return settings;
 }
@@ -62,6 +63,7 @@ void WriteOptionsSettings(const TOptionsSettings& settings, TTextEditorOptions& 
     editor.ShowModifiedLines = settings.ShowModifiedLines;
     editor.ShowModifiedLinesColor = settings.ShowModifiedLinesColor;
     shell.AutosaveDesktop = settings.AutosaveDesktop;
+    shell.SaveSettingsOnExit = settings.SaveSettingsOnExit;
     shell.SearchPath = settings.SearchPath;
 }
 

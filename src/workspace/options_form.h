@@ -34,6 +34,7 @@ struct TOptionsSettings {
     bool ShowModifiedLines = false;
     TColor ShowModifiedLinesColor = 0;
     bool AutosaveDesktop = false;
+    bool SaveSettingsOnExit = false;
     std::string SearchPath;
 
     bool operator==(const TOptionsSettings&) const = default;

@@ -116,7 +116,7 @@ bool TProject::Read(const std::string& name, TPacketReader& reader) {
     if (name == "Desktop") {
         packetVersion();
         Desktops.ProjectDesktop.Read(reader);
-        Desktops.ProjectDesktop.Open(Buffers);
+        OpenProjectDesktop();
     } else if (name == "Last Desktop") {
         packetVersion();
         Desktops.AutosavedDesktop.Read(reader);
@@ -143,6 +143,16 @@ bool TProject::Read(const std::string& name, TPacketReader& reader) {
     }
     Changed.Notify();
     return true;
+}
+
+// A file of the desktop that cannot be opened is no fault of the project file: it is reported,
+// and the rest of the project is read.
+void TProject::OpenProjectDesktop() {
+    try {
+        Desktops.ProjectDesktop.Open(Buffers);
+    } catch (const std::exception& error) {
+        Host.Dialogs.ShowError("Error", error.what());
+    }
 }
 
 // ---- "Project Files" pane ----------------------------------------------------------------

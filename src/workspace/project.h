@@ -91,6 +91,7 @@ private:
     TDesktop* SelectedDesktopItem();
     void Refresh();
     void ShowFile(const std::string& fileName);
+    void OpenProjectDesktop();
 };
 
 } // namespace corvid

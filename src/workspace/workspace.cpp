@@ -89,7 +89,7 @@ void TWorkspace::OpenCommandLine(const std::vector<std::string>& arguments) {
         if (argument.empty() || argument.front() == '-' || !fs::is_regular_file(argument, error))
             continue;
         const fs::path path = fs::absolute(argument, error).lexically_normal();
-        if (HasExtension(path, ".crv")) {
+        if (HasExtension(path, ".crv") || IsConfigurationFile(path.string())) {
             Router.Guarded([&] { OpenProject(path.string()); });
             continue;
         }
@@ -108,6 +108,8 @@ void TWorkspace::LoadDefaultConfiguration(const std::string& fileName) {
     EditorControl.SetOptions(EditorOptions);
     SymbolTable.RebuildColouring();
     Router.Guarded([this] { Plugins.LoadHardwareSettings(); });
+    Host.View.ApplyWindowSettings(Keys);
+    SaveOnExitAtStart = Shell.SaveSettingsOnExit;
 }
 
 void TWorkspace::LoadTemplateFile(const std::string& fileName) {
@@ -120,11 +122,16 @@ void TWorkspace::LoadTemplateFile(const std::string& fileName) {
 }
 
 void TWorkspace::SaveDefaultConfiguration(const std::string& fileName) {
+    WriteConfiguration(fileName, false);
+    Host.Status.ShowStatus("Default Config Saved");
+}
+
+void TWorkspace::WriteConfiguration(const std::string& fileName, bool full) {
     Plugins.SaveHardwareSettings();
+    Host.View.StoreWindowSettings(Keys);
     EditorOptions = EditorControl.Options();
     TConfiguration configuration = Configuration();
-    SaveConfiguration(fileName, false, configuration);
-    Host.Status.ShowStatus("Default Config Saved");
+    SaveConfiguration(fileName, full, configuration);
 }
 
 void TWorkspace::OpenProject(const std::string& path) {
@@ -147,6 +154,7 @@ void TWorkspace::OpenProject(const std::string& path) {
         }
         EditorControl.SetOptions(EditorOptions);
         Plugins.LoadHardwareSettings();
+        Host.View.ApplyWindowSettings(Keys);
     }
     SymbolTable.RebuildColouring();
     ProjectModel.Modified = false;
@@ -157,10 +165,7 @@ void TWorkspace::OpenProject(const std::string& path) {
 bool TWorkspace::SaveProject() {
     if (Project.empty())
         return SaveProjectAs();
-    Plugins.SaveHardwareSettings();
-    EditorOptions = EditorControl.Options();
-    TConfiguration configuration = Configuration();
-    SaveConfiguration(Project, true, configuration);
+    WriteConfiguration(Project, true);
     ProjectModel.Modified = false;
     Host.Status.ShowStatus("Saved Project " + Quoted(Project));
     return true;
@@ -209,12 +214,21 @@ bool TWorkspace::CloseForExit() {
     bool closed = false;
     if (SaveProjectOnExit())
         Router.Guarded([&] { closed = BufferList.CloseAll(); });
-    if (closed)
+    if (closed) {
+        SaveSettingsOnExit();
         return true;
+    }
     PendingProject.clear();
     StateSaved = false;
     Host.Status.ShowStatus("Exit Canceled");
     return false;
+}
+
+// Switched off during this run, the option itself is kept once more, so that the next start
+// no longer saves either.
+void TWorkspace::SaveSettingsOnExit() {
+    if (Shell.SaveSettingsOnExit || SaveOnExitAtStart)
+        Router.Guarded([this] { SaveDefaultConfiguration(UserDefaultConfigurationFile()); });
 }
 
 // ---- the editor's notifications ----------------------------------------------------------

@@ -88,7 +88,8 @@ public:
     // Reads the quick help file; an unreadable one is reported and leaves the help empty.
     void LoadQuickHelp(const std::string& fileName);
     // The files named on a command line (program name excluded): options and names of no
-    // file are skipped; a ".crv" file becomes the project.
+    // file are skipped; a ".crv" file, or a project file under any other name, becomes the
+    // project.
     void OpenCommandLine(const std::vector<std::string>& arguments);
     // Reads "default.cfg" without the project sections into the settings and the editor, then
     // the chosen target and devices.
@@ -96,7 +97,7 @@ public:
     // Makes the templates of a template file the code templates: Corvid's own set when no
     // "default.cfg" was found. A faulty file is reported and leaves the templates as they were.
     void LoadTemplateFile(const std::string& fileName);
-    // Writes the settings, the editor's options among them, to "default.cfg".
+    // Writes the settings, the editor's options and the window's among them, to "default.cfg".
     void SaveDefaultConfiguration(const std::string& fileName);
     // Closes every buffer and makes the file the project: read in full when it exists, a new
     // empty project under that name when not. A load that fails half-way leaves no project
@@ -111,7 +112,8 @@ public:
     bool ChooseProjectToOpen();
     // The window is about to close: the project is saved (a modified unnamed one after asking
     // for its name), then every buffer is closed, asking about unsaved changes; false, with
-    // "Exit Canceled", when the user cancelled either.
+    // "Exit Canceled", when the user cancelled either. With "Save Settings On Exit" the
+    // settings then go to "default.cfg".
     bool CloseForExit();
 
     // The editor's notifications, forwarded by the window.
@@ -158,9 +160,14 @@ private:
     std::string Project;
     std::string PendingProject;
     bool StateSaved = false;
+    bool SaveOnExitAtStart = false; // "default.cfg" asked for the settings to be saved at exit
     TFindInFilesForm FindInFilesForm;
 
     TConfiguration Configuration();
+    // Gathers the target, the devices, the window's settings and the editor's options, then
+    // writes the configuration file.
+    void WriteConfiguration(const std::string& fileName, bool full);
+    void SaveSettingsOnExit();
     void BindCommands();
     void BindFileCommands();
     void BindEditCommands();

@@ -10,6 +10,7 @@
 
 namespace corvid {
 
+class TConfigurationStore;
 class TDispatcher;
 
 class TAddWatchForm;
@@ -143,6 +144,11 @@ public:
     // window thread after the window showed new figures, while the run thread waits.
     virtual bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress,
                                const std::function<void()>& refreshed) = 0;
+    // The window's own settings, its pane layout and its editor font, travel in the store with
+    // the others: they are put there before a configuration file is written, and taken from
+    // there once one has been read.
+    virtual void StoreWindowSettings(TConfigurationStore& store) = 0;
+    virtual void ApplyWindowSettings(TConfigurationStore& store) = 0;
 };
 
 // Everything the IDE's logic needs from its host. The window implements the parts in the

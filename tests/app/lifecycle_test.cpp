@@ -276,6 +276,20 @@ TEST_F(LifecycleTest, TheChosenSimulatorAndDeviceComeBackAtTheNextStart) {
     EXPECT_EQ(value("Hardware\\Manager\\Active Hardware\\Port LEDs"), "1");
 }
 
+// With "Save Settings On Exit" ticked, the target chosen is there again at the next start
+// without Options > Default.
+TEST_F(LifecycleTest, SaveSettingsOnExitKeepsTheChosenTarget) {
+    const TRun choosing = Run({}, "menu Project > Options...\nbutton Save Settings On Exit\n"
+                                  "button OK\nmenu Run > HC11 > Target > 68HC11 Simulator\n"
+                                  "menu File > Exit\n");
+    ASSERT_EQ(choosing.ExitStatus, 0) << choosing;
+    const std::string stored = ReadFile(Dir / "config" / "corvid" / "default.cfg");
+    const std::string key = "Hardware\\Manager\\Active Simulator\\Index";
+    const size_t at = stored.find(key);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(stored.substr(at + key.size() + 4, 1), "1") << "a four-byte length, then the value";
+}
+
 // A first debugging session: choose the simulator, step (the first step assembles and loads),
 // set a breakpoint on the last line, put the caret back at the top, reset and run: the run
 // stops at the breakpoint and brings the caret to its line, where the user types.
@@ -401,6 +415,69 @@ TEST_F(LifecycleTest, AProjectSavedFromTheMenuReopensItsFiles) {
     const std::string environment = ReadFile("/proc/" + std::to_string(restarted) + "/environ");
     EXPECT_EQ(environment.find("CORVID_KEY_SCRIPT="), std::string::npos);
     kill(restarted, SIGKILL);
+}
+
+// A project saved under a name typed without its extension is "myproj.crv"; Project > Open
+// Project finds it by the same name and starts Corvid again on it, in the same directory, and
+// the command line opens it as a project: its file comes back, and exit saves the project.
+TEST_F(LifecycleTest, AProjectNamedWithoutItsExtensionIsSavedAndReopenedAsAProject) {
+    const fs::path file = Source("main.asm", " NOP\n RTS\n");
+    const fs::path project = Dir / "myproj.crv";
+    const TRun saving =
+        Run({file}, "menu Project > Add > Current File\n"
+                    "menu Project > Save Project As...\ntype " +
+                        (Dir / "myproj").string() + "\nkey Return\nmenu File > Exit\n");
+    EXPECT_EQ(saving.ExitStatus, 0) << saving;
+    EXPECT_FALSE(fs::exists(Dir / "myproj"));
+    ASSERT_EQ(ReadFile(project).substr(0, 4), "CRV ");
+
+    const TRun choosing = Run({}, "menu Project > Open Project...\ntype " +
+                                      (Dir / "myproj").string() + "\nkey Return\n");
+    EXPECT_EQ(choosing.ExitStatus, 0) << choosing;
+    const pid_t restarted = WaitForProcessWithArgument(project.string());
+    ASSERT_GT(restarted, 0) << "no Corvid was started on the project";
+    const std::string proc = "/proc/" + std::to_string(restarted);
+    EXPECT_EQ(fs::read_symlink(proc + "/cwd"), Dir) << "the Shell pane starts where it was";
+    kill(restarted, SIGKILL);
+
+    const TRun reopening = Run({project}, "type ;\nmenu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(reopening.ExitStatus, 0) << reopening;
+    EXPECT_NE(reopening.Errors.find("in \"Corvid [Edit myproj:\""), std::string::npos)
+        << "opened as the project: " << reopening;
+    EXPECT_EQ(ReadFile(file), "; NOP\n RTS\n");
+    EXPECT_EQ(ReadFile(project).substr(0, 4), "CRV ");
+}
+
+// A project file saved by an earlier Corvid without its extension is still a project: the
+// command line opens it as one, and File > Open refuses it instead of showing its bytes as
+// text, which one save would have written back over it.
+TEST_F(LifecycleTest, AProjectFileWithoutItsExtensionIsNeverOpenedAsText) {
+    const fs::path file = Source("main.asm", " NOP\n");
+    const fs::path project = Dir / "legacy";
+    const TRun saving =
+        Run({file}, "menu Project > Add > Current File\n"
+                    "menu Project > Save Project As...\ntype " +
+                        (Dir / "legacy.crv").string() + "\nkey Return\nmenu File > Exit\n");
+    ASSERT_EQ(saving.ExitStatus, 0) << saving;
+    fs::rename(Dir / "legacy.crv", project);
+
+    const TRun reopening = Run({project}, "type ;\nmenu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(reopening.ExitStatus, 0) << reopening;
+    EXPECT_NE(reopening.Errors.find("in \"Corvid [Edit legacy:\""), std::string::npos)
+        << "opened as the project: " << reopening;
+    EXPECT_EQ(ReadFile(file), "; NOP\n");
+
+    const std::string stored = ReadFile(project);
+    const TRun opening = Run({}, "menu File > Open...\ntype " + project.string() +
+                                     "\nkey Return\nbutton OK\nmenu File > Save\n"
+                                     "key Escape\nmenu File > Exit\n");
+    EXPECT_EQ(opening.ExitStatus, 0) << opening;
+    EXPECT_NE(opening.Errors.find("line 4: keys go to QPushButton in \"Error\""), std::string::npos)
+        << "refused with a message: " << opening;
+    const std::regex untitled(R"(line 6: keys go to [^\n]* in "Save As")");
+    EXPECT_TRUE(std::regex_search(opening.Errors, untitled))
+        << "Save asked a name: the untitled buffer was still the current one: " << opening;
+    EXPECT_EQ(ReadFile(project), stored);
 }
 
 // The labels of a project file are gathered from the menu and kept in the project; a label

@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +219,41 @@ TEST_F(TerminalSendTest, ContextMenuOffersPasteAndSendFile) {
         captions << action->text();
     EXPECT_EQ(QStringList({"&Copy", "&Paste\tCtrl+Shift+V", "Select &All", "", "Send &File..."}),
               captions);
+}
+
+// While the S19 files are shown, the name of a program typed without its extension sends the
+// program's S19 file.
+TEST_F(TerminalSendTest, AProgramNamedWithoutItsExtensionSendsItsS19File) {
+    if (!FileDialogUsable)
+        GTEST_SKIP() << "through Qt's file dialog";
+    const std::string text = S19Lines(256);
+    std::ofstream(Scratch.Path / "prog.s19", std::ios::binary) << text;
+    const std::string expected = WithReturns(text);
+    Expect(expected.size());
+    Find<QAction>(Window, "sendFile")->trigger();
+    auto* dialog = Find<QFileDialog>(Window, "sendFileDialog");
+    ASSERT_NE(nullptr, dialog);
+    dialog->setDirectory(QString::fromStdString(Scratch.Path.string()));
+    dialog->activateWindow();
+    QApplication::processEvents();
+    QWidget* name = dialog->focusWidget();
+    ASSERT_NE(nullptr, name);
+    for (const QChar character : QStringLiteral("prog")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(name, &press);
+    }
+    // A name the dialog cannot find would be answered with a message box, here refused.
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << box->text().toStdString();
+            box->reject();
+        }
+    });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(name, &enter);
+    EXPECT_EQ("", Notice());
+    RunUntilDone(expected.size());
+    EXPECT_EQ(expected, Received(expected.size()));
 }
 
 // What cannot be sent is refused whole, with the reason under the screen.

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -81,9 +82,25 @@ protected:
         QTimer::singleShot(0, [button] {
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                    box->button(button)->click();
+                    if (QAbstractButton* answer = box->button(button)) {
+                        answer->click();
+                        return;
+                    }
+                    ADD_FAILURE() << "the question has no such button: "
+                                  << box->text().toStdString();
+                    box->reject();
                     return;
                 }
+        });
+    }
+
+    // A question nobody expected fails the test instead of waiting for a click.
+    static void RefuseUnexpectedQuestion() {
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "unexpected question: " << box->text().toStdString();
+                box->reject();
+            }
         });
     }
 
@@ -115,6 +132,55 @@ protected:
     }
 
     QDockWidget* Pane(const char* name) const { return Window->Panes().Pane(name); }
+
+    // What a file dialog showed, and whether it stayed open after Return.
+    struct TFileDialogVisit {
+        QString Title;
+        QString Directory;
+        QStringList FileTypes;
+        bool StayedOpen = false;
+    };
+
+    // Once the next file dialog shows: goes to the directory and chooses the file type (each
+    // when given), types the name and presses Return, and clicks `answer` on the question that
+    // may follow. A dialog still open then is cancelled, and so is one given no name. Read the
+    // visit once the command is done.
+    static std::shared_ptr<TFileDialogVisit>
+    TypeIntoNextFileDialog(const QString& name, const fs::path& directory = {},
+                           const QString& fileType = {},
+                           QMessageBox::StandardButton answer = QMessageBox::NoButton) {
+        auto visit = std::make_shared<TFileDialogVisit>();
+        QTimer::singleShot(0, [=] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no file dialog opened";
+                return;
+            }
+            visit->Title = dialog->windowTitle();
+            visit->Directory = dialog->directory().absolutePath();
+            visit->FileTypes = dialog->nameFilters();
+            if (!directory.empty())
+                dialog->setDirectory(QString::fromStdString(directory.string()));
+            if (!fileType.isEmpty())
+                dialog->selectNameFilter(fileType);
+            if (!name.isEmpty()) {
+                // Typing replaces a file the dialog selected only while the name has the focus.
+                dialog->activateWindow();
+                QApplication::processEvents();
+                QWidget* edit = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                if (answer != QMessageBox::NoButton)
+                    AnswerNextQuestion(answer);
+                else
+                    RefuseUnexpectedQuestion();
+                QTest::keyClicks(edit, name);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+            visit->StayedOpen = dialog->isVisible();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        return visit;
+    }
 
     // Project > Options, with the changes made in the dialog, "Default" ticked and OK clicked:
     // the settings and the pane layout are written to default.cfg.

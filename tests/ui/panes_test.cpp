@@ -356,5 +356,73 @@ TEST_F(PanesTest, TheStoredLayoutComesBackAsItWasAndStoresTheSameAgain) {
     EXPECT_EQ(ReadFile(ConfigurationFile()), first) << "saved again after a restart";
 }
 
+// A project keeps its own arrangement and editor font: saved with the project, they come back
+// when it is opened, whatever the window showed before.
+TEST_F(PanesTest, AProjectKeepsItsPaneLayoutAndFont) {
+    Drag("Listing", Qt::RightDockWidgetArea);
+    Pane("Browser")->hide();
+    Action("Zoom &In")->trigger();
+    QApplication::processEvents();
+    const TDockingLayout arranged = Window->Panes().Capture();
+    const int pointSize = Window->Editor().FontPointSize();
+    TypeIntoNextFileDialog("lesson", Dir);
+    Action("Save Project &As...")->trigger();
+    ASSERT_TRUE(fs::exists(Dir / "lesson.crv"));
+
+    Window = NewWindow();
+    ASSERT_NE(Window->Panes().Capture().Panes, arranged.Panes) << "a new window starts afresh";
+    ASSERT_NE(Window->Editor().FontPointSize(), pointSize);
+    Open(Dir / "lesson.crv");
+    QApplication::processEvents();
+    EXPECT_EQ(Window->Panes().Capture().Panes, arranged.Panes);
+    EXPECT_TRUE(Showing(Pane("Listing")));
+    EXPECT_TRUE(Pane("Browser")->isHidden());
+    EXPECT_EQ(Window->Editor().FontPointSize(), pointSize);
+}
+
+// With "Save Settings On Exit" ticked every exit keeps the settings, the panes among them, as
+// "Default" does; unticked, exit leaves "default.cfg" alone, and the untick itself is kept.
+TEST_F(PanesTest, SaveSettingsOnExitKeepsThePanesForTheNextStart) {
+    const auto setSaveOnExit = [this](bool on) {
+        QTimer::singleShot(0, [on] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* box = dialog ? dialog->findChild<QCheckBox*>("SaveSettingsOnExit") : nullptr;
+            auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>("Buttons") : nullptr;
+            if (!box || !buttons) {
+                ADD_FAILURE() << "the Options dialog lacks Save Settings On Exit";
+                if (dialog)
+                    static_cast<QDialog*>(dialog)->reject();
+                return;
+            }
+            EXPECT_EQ(box->text(), "Save Settings On Exit");
+            box->setChecked(on);
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        Action("O&ptions...")->trigger();
+    };
+    Window->close();
+    EXPECT_FALSE(fs::exists(ConfigurationFile())) << "off unless chosen";
+
+    Window = NewWindow();
+    setSaveOnExit(true);
+    Drag("Listing", Qt::RightDockWidgetArea);
+    const TDockingLayout arranged = Window->Panes().Capture();
+    Window->close();
+    ASSERT_TRUE(fs::exists(ConfigurationFile()));
+
+    Window = NewWindow();
+    EXPECT_EQ(Window->Panes().Capture().Panes, arranged.Panes);
+    EXPECT_TRUE(Showing(Pane("Listing")));
+    setSaveOnExit(false);
+    Window->close();
+
+    Window = NewWindow();
+    EXPECT_FALSE(Window->Workspace().Options().SaveSettingsOnExit) << "the untick was kept";
+    const std::string kept = ReadFile(ConfigurationFile());
+    Drag("Grep", Qt::LeftDockWidgetArea);
+    Window->close();
+    EXPECT_EQ(ReadFile(ConfigurationFile()), kept) << "the option off, exit writes nothing";
+}
+
 } // namespace
 } // namespace corvid::testing

@@ -6,6 +6,7 @@
 #include "target/simulation_run.h"
 #include "workspace/buffer_list.h"
 #include "workspace/configuration_file.h"
+#include "workspace/configuration_store.h"
 #include "workspace/search_commands.h"
 #include "workspace/symbol_completion.h"
 #include "workspace/workspace_host.h"
@@ -260,6 +261,17 @@ public:
     bool EditorHasFocus() const override { return EditorFocused; }
     void ShowPane(const std::string& name, bool takeFocus) override {
         PanesShown.emplace_back(name, takeFocus);
+    }
+    // The window's settings: a layout of its own, put into the store with the others and read
+    // back from it, each reading recorded.
+    std::string WindowLayout = "as the window shows it";
+    std::vector<std::string> AppliedLayouts;
+    static constexpr const char* WindowLayoutKey = "Window\\Layout";
+    void StoreWindowSettings(TConfigurationStore& store) override {
+        store.SetString(WindowLayoutKey, WindowLayout);
+    }
+    void ApplyWindowSettings(TConfigurationStore& store) override {
+        AppliedLayouts.push_back(store.GetString(WindowLayoutKey, ""));
     }
     // The steps run at once, one after another, until they are done; a step that never ends
     // fails the test instead of holding it up.

@@ -282,6 +282,30 @@ TEST_F(ConfigurationFile, RoundTripsEverySetting) {
     EXPECT_FALSE(templates[0]->ExpandVariables);
 }
 
+// "Save Settings On Exit" has no place in the packets of the options: it travels as a key,
+// written once the option was chosen, so that switching it off again is kept too.
+TEST_F(ConfigurationFile, SaveSettingsOnExitTravelsAsAKeyOnceChosen) {
+    const std::string key = "Configuration\\Editor\\Save Settings On Exit";
+    const auto readBack = [&] {
+        SaveConfiguration(Path("default.cfg"), false, Configuration);
+        TQueuedDispatcher windowThread;
+        TConfigurationStore store{windowThread};
+        TShellOptions shell;
+        TTextEditorOptions editor;
+        TObjectList<TTextEditorTemplate> templates;
+        TConfiguration read{store, shell, editor, templates, nullptr};
+        LoadConfiguration(Path("default.cfg"), false, read);
+        return std::pair(shell.SaveSettingsOnExit, store.Keys().size());
+    };
+    EXPECT_EQ(readBack(), std::pair(false, size_t{0})) << "no key for an option never chosen";
+    Shell.SaveSettingsOnExit = true;
+    EXPECT_EQ(readBack(), std::pair(true, size_t{1}));
+    EXPECT_EQ(Store.GetString(key, ""), "1");
+    Shell.SaveSettingsOnExit = false;
+    EXPECT_EQ(readBack(), std::pair(false, size_t{1}));
+    EXPECT_EQ(Store.GetString(key, ""), "0");
+}
+
 TEST_F(ConfigurationFile, KeysReplaceTheWholeStore) {
     Store.SetString("From\\Default", "old");
     WriteBytes(Path("p.crv"), FileWith([](TPacketWriter& w) {

@@ -4,7 +4,6 @@
 #include "editor/text_editor.h"
 #include "foundation/packet_file.h"
 #include "foundation/streams.h"
-#include "platform/data_paths.h"
 #include "platform/restart.h"
 #include "workspace/workspace.h"
 #include "workspace_fixture.h"
@@ -195,6 +194,75 @@ TEST_F(ProjectTest, OpenProjectIsPendingUntilTheExitGoesThrough) {
 
     Host.ProjectNames.push_back(std::nullopt);
     EXPECT_FALSE(Model->ChooseProjectToOpen());
+}
+
+// A project file is no text, whatever its name: the command line opens it as the project, and
+// every other way to a file refuses it with a message and leaves it as it was.
+TEST_F(ProjectTest, AProjectFileIsNeverOpenedAsText) {
+    const std::string source = Write("main.asm", " NOP\n");
+    const std::string project = Path("myproj.crv");
+    Model->OpenProject(project);
+    Model->OpenCommandLine({source});
+    Model->SaveProject();
+    const std::string legacy = Write("legacy", Read(project)); // saved without its extension
+    const std::string refusal =
+        "Error: Cannot open \"" + legacy +
+        "\" as text: it is a project file; open it with Project > Open Project";
+
+    Restart();
+    Model->OpenCommandLine({legacy});
+    EXPECT_EQ(Model->ProjectPath(), legacy);
+    EXPECT_EQ(Buffers().CurrentBuffer().FileName, source) << "its files come back";
+
+    const std::string desktop = ProjectWithDesktop([&](TPacketWriter& w) {
+        w.WriteInteger(1);
+        w.WriteInteger(2);
+        w.WriteString(legacy);
+        w.WriteString(source);
+    });
+    const struct {
+        const char* Way;
+        std::function<void()> Open;
+    } ways[] = {
+        {"File > Open",
+         [&] {
+             Host.OpenNames.push_back(std::vector<std::string>{legacy});
+             Model->Commands().Run("File.Open");
+         }},
+        {"the shell's edit", [&] { Model->Commands().Guarded([&] { Buffers().Edit(legacy); }); }},
+        {"Quick Open",
+         [&] {
+             Model->Options().SearchPath = Dir.string() + "/;";
+             Host.QuickOpenNames.push_back("legacy");
+             Model->Commands().Run("File.QuickOpen");
+         }},
+        {"a desktop", [&] { Model->OpenCommandLine({desktop}); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Way);
+        Restart();
+        way.Open();
+        EXPECT_EQ(Host.Errors, std::vector<std::string>{refusal});
+        Host.Errors.clear();
+        EXPECT_EQ(Buffers().FindBuffer(legacy), nullptr);
+        EXPECT_EQ(Read(legacy), Read(project));
+    }
+    EXPECT_EQ(Model->ProjectPath(), desktop) << "the rest of the project was read";
+    EXPECT_EQ(Buffers().CurrentBuffer().FileName, source);
+}
+
+// The window's settings (its panes and font) are saved with a project and taken back when it
+// is opened, so that each project keeps its own arrangement.
+TEST_F(ProjectTest, TheWindowsSettingsTravelWithTheProject) {
+    const std::string project = Path("panes.crv");
+    Model->OpenProject(project);
+    Host.WindowLayout = "Listing on the right";
+    Model->SaveProject();
+
+    Restart();
+    Host.WindowLayout = "as the window shows it";
+    Model->OpenCommandLine({project});
+    EXPECT_EQ(Host.AppliedLayouts, std::vector<std::string>{"Listing on the right"});
 }
 
 // Stored positions are untrusted: lines are clamped into the document and columns to 0..65535.
@@ -428,12 +496,19 @@ TEST_F(ProjectTest, TheNotesDialogKeepsFilesAtHand) {
     EXPECT_EQ(Project().Notes.Files, std::vector<std::string>{a});
 }
 
-TEST(Restart, TheProgramStartsAgainWithTheProjectAsItsArgument) {
+// The next run works where this one does: the Shell pane and Find in Files start there again.
+TEST(Restart, TheProgramStartsAgainWithTheProjectAsItsArgumentInTheSameDirectory) {
+    char name[] = "/tmp/corvid-restart-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const fs::path before = fs::current_path();
+    fs::current_path(name);
     const TRestartCommand command = ProjectRestartCommand("/home/me/my project.crv");
+    fs::current_path(before);
+    fs::remove_all(name);
     EXPECT_EQ(command.Program, fs::read_symlink("/proc/self/exe").string());
     EXPECT_EQ(command.Arguments, std::vector<std::string>{"/home/me/my project.crv"})
         << "one argument, blanks and all";
-    EXPECT_EQ(command.Directory, ProgramDirectory());
+    EXPECT_EQ(command.Directory, name);
 }
 
 TEST(Restart, ADetachedProcessRunsInItsDirectory) {
