@@ -56,7 +56,7 @@ TEST_F(FileDialogsTest, AnOpenedNameWithoutAnExtensionFindsTheFileOfItsFileType)
         TypeIntoNextFileDialog(opening.Typed);
         Action("&Open...")->trigger();
         EXPECT_EQ(Current().FileName, (Dir / opening.Opened).string());
-        EXPECT_FALSE(Current().Modified);
+        EXPECT_FALSE(Current().Modified());
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(FileDialogsTest, OpenOffersToCreateAFileThatIsNotThere) {
     EXPECT_FALSE(created->StayedOpen);
     const std::string path = (Dir / "fresh.asm").string();
     EXPECT_EQ(Current().FileName, path);
-    EXPECT_TRUE(Current().Modified);
+    EXPECT_TRUE(Current().Modified());
     EXPECT_EQ(Window->StatusText(), QString::fromStdString("Created \"" + path + "\""));
     EXPECT_FALSE(fs::exists(path)) << "written by its first save";
 }
