@@ -223,6 +223,18 @@ int32_t TCommPortDriver::SendData(const void* data, int32_t size) {
     return sent;
 }
 
+int32_t TCommPortDriver::WriteAvailable(const void* data, int32_t size) {
+    if (!Connected() || size < 1)
+        return 0;
+    const ssize_t count = write(Handle, data, static_cast<size_t>(size));
+    if (count >= 0)
+        return static_cast<int32_t>(count);
+    if (Transient(errno))
+        return 0;
+    Lose(std::strerror(errno));
+    return -1;
+}
+
 bool TCommPortDriver::WaitForRoom(int milliseconds) {
     pollfd watch{Handle, POLLOUT, 0};
     const int ready = poll(&watch, 1, milliseconds);

@@ -122,6 +122,9 @@ public:
     // without progress. The number of bytes written; minus that number when the time-out
     // struck or the port was lost; 0 when closed or size < 1.
     int32_t SendData(const void* data, int32_t size);
+    // Writes what the transmit queue takes now, without waiting: the number of bytes written
+    // (0 when the queue is full or the port closed), -1 when the port was lost.
+    int32_t WriteAvailable(const void* data, int32_t size);
     // True when every byte went.
     bool SendByte(uint8_t value);
     bool SendString(std::string_view text);

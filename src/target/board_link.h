@@ -1,18 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace corvid {
 
-// The wire to the evaluation board as the board session uses it: bytes out, and the pauses
-// the monitor needs between some commands. The serial port fills it; replies come back
-// through TCommForm::ReceiveData.
+// The wire to the evaluation board as the board session uses it. Sending never waits: the
+// bytes queue and leave as the line takes them (the serial port writes them at its polls), so
+// the window stays free however slowly the board reads. Replies come back through
+// TCommForm::ReceiveData; a line that stops taking bytes is reported through
+// TCommForm::LinkStalled.
 class TBoardLink {
 public:
     virtual ~TBoardLink() = default;
     virtual void SendData(std::string_view bytes) = 0;
-    // Waits on the window thread; what the board sends meanwhile waits in the port's queue.
-    virtual void Pause(int milliseconds) = 0;
+    // Bytes queued that have not gone out yet.
+    virtual size_t PendingBytes() const = 0;
 };
 
 } // namespace corvid

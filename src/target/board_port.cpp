@@ -3,8 +3,8 @@
 #include "target/comm_form.h"
 #include "target/plugin_settings.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+
 
 namespace corvid {
 
@@ -18,6 +18,7 @@ TBoardPort::TBoardPort(TPluginSettings& settings, TCommForm& comm)
             std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size)));
     };
     Driver.OnPortLost = [this](TCommPortDriver&, const std::string& reason) {
+        DropQueued();
         Comm.SetLink(nullptr);
         Report = reason;
         Lost.Notify();
@@ -48,6 +49,7 @@ void TBoardPort::Disconnect() {
     if (!Driver.Connected())
         return;
     Comm.SetLink(nullptr);
+    DropQueued();
     Driver.Disconnect();
     Report = "Disconnected From " + ComPortName(Port());
 }
@@ -63,16 +65,47 @@ void TBoardPort::SetDevicePath(const std::string& path) {
 }
 
 void TBoardPort::Poll() {
-    if (Driver.Connected())
-        Driver.Poll();
+    if (!Driver.Connected())
+        return;
+    WriteQueued();
+    Driver.Poll();
+    Comm.Tick();
 }
 
 void TBoardPort::SendData(std::string_view bytes) {
-    Driver.SendData(bytes.data(), static_cast<int32_t>(bytes.size()));
+    if (!Driver.Connected() || bytes.empty())
+        return;
+    if (PendingBytes() == 0)
+        LastProgress = std::chrono::steady_clock::now();
+    Outgoing += bytes;
+    WriteQueued();
 }
 
-void TBoardPort::Pause(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+void TBoardPort::WriteQueued() {
+    while (PendingBytes() > 0) {
+        const int32_t written =
+            Driver.WriteAvailable(Outgoing.data() + OutgoingSent,
+                                  static_cast<int32_t>(std::min<size_t>(PendingBytes(), 65536)));
+        if (written < 0)
+            return; // the port is lost: OnPortLost has dropped the queue
+        const auto now = std::chrono::steady_clock::now();
+        if (written == 0) {
+            if (now - LastProgress < std::chrono::milliseconds(Driver.OutputTimeout))
+                return;
+            const size_t unsent = PendingBytes();
+            DropQueued();
+            Comm.LinkStalled(unsent);
+            return;
+        }
+        OutgoingSent += static_cast<size_t>(written);
+        LastProgress = now;
+    }
+    DropQueued();
+}
+
+void TBoardPort::DropQueued() {
+    Outgoing.clear();
+    OutgoingSent = 0;
 }
 
 } // namespace corvid

@@ -4,6 +4,7 @@
 #include "platform/comm_port_driver.h"
 #include "target/board_link.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,10 @@ class TPluginSettings;
 // The evaluation board's serial port as the debugger uses it: "Comm 1" and "Comm 2" open the
 // device that the settings name for them (the key "Configuration\Serial\COMn"), received bytes
 // go to the board session, and the session's commands go out through it. The window calls
-// Poll every PollInterval ms while the port is open.
+// Poll every PollInterval ms while the port is open: each poll reads what arrived and writes
+// what the line takes of the queued bytes, so a board that reads slowly never holds the
+// window. Queued bytes that make no progress for the driver's output time-out are dropped and
+// the session hears of it.
 class TBoardPort final : public TBoardLink {
 public:
     TBoardPort(TPluginSettings& settings, TCommForm& comm);
@@ -45,12 +49,18 @@ public:
     TNotifier<> Lost;
 
     void SendData(std::string_view bytes) override;
-    void Pause(int milliseconds) override;
+    size_t PendingBytes() const override { return Outgoing.size() - OutgoingSent; }
 
 private:
     TPluginSettings& Settings;
     TCommForm& Comm;
     TCommPortDriver Driver;
+    std::string Outgoing;
+    size_t OutgoingSent = 0;
+    std::chrono::steady_clock::time_point LastProgress;
+
+    void WriteQueued();
+    void DropQueued();
 
     static std::string Key(TComPortNumber port);
 };

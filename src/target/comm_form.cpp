@@ -3,16 +3,20 @@
 #include "assembler/hc11_assembler.h"
 #include "foundation/number_text.h"
 #include "foundation/text_fields.h"
+#include "parsing/scanning.h"
 #include "target/board_link.h"
 #include "target/simulator_host.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace corvid {
 
 namespace {
 
 constexpr char CarriageReturn = 13;
+constexpr char LineFeed = 10;
 
 bool Collected(unsigned char byte) {
     return byte >= 32 && byte <= 128;
@@ -22,9 +26,12 @@ std::string Hex4(int value) {
     return IntToHexStr(value, 4);
 }
 
-// The hexadecimal text at 1-based positions [from, to] of a line.
-uint32_t HexField(const std::string& line, size_t from, size_t to) {
-    return static_cast<uint32_t>(ParseNumberOrZero("$" + line.substr(from - 1, to - from + 1)));
+// The hexadecimal digits at 1-based positions [from, to] of a line; none when any is not one.
+std::optional<uint32_t> HexField(const std::string& line, size_t from, size_t to) {
+    const std::string digits = line.substr(from - 1, to - from + 1);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return IsHexDigit(c); }))
+        return std::nullopt;
+    return static_cast<uint32_t>(ParseNumberOrZero("$" + digits));
 }
 
 } // namespace
@@ -33,7 +40,15 @@ uint32_t HexField(const std::string& line, size_t from, size_t to) {
 
 void TRegisterWatch::Update() {
     if (Owner.BoardMode()) {
-        Owner.SendText("R\r\r");
+        // "R" shows the register line and opens the program counter for change; the carriage
+        // return that leaves it unchanged goes once the monitor asks for it.
+        Owner.Dialogue.Enqueue({.Command = "R\r",
+                                .Await = TMonitorAwait::RegisterField,
+                                .Line = [this](const std::string& line) { Parse(line); },
+                                .Failed = [this](const std::string&) { Owner.RequestFailed(*this); }});
+        Owner.Dialogue.Enqueue({.Command = "\r",
+                                .Done = [this] { Owner.RequestDone(*this); },
+                                .Failed = [this](const std::string&) { Owner.RequestFailed(*this); }});
         return;
     }
     IHC11Simulator* simulator = Owner.Simulator();
@@ -54,44 +69,56 @@ void TRegisterWatch::Update() {
     Owner.RequestDone(*this);
 }
 
+// The register line: "P-xxxx Y-xxxx X-xxxx A-xx B-xx C-xx S-xxxx ". A line of that shape whose
+// fields are not all hexadecimal (a garbled line) leaves the registers unknown rather than
+// showing values nobody sent.
 void TRegisterWatch::Parse(const std::string& line) {
-    if (line.size() != 43 || line[0] != 'P')
+    if (line.size() != 43 || !line.starts_with("P-"))
         return;
+    struct Field {
+        TTargetRegister Register;
+        size_t From, To; // 1-based columns
+    };
+    static constexpr Field Fields[] = {{RegP, 3, 6},   {RegY, 10, 13}, {RegX, 17, 20},
+                                       {RegA, 24, 25}, {RegB, 29, 30}, {RegC, 34, 35},
+                                       {RegS, 39, 42}};
     TTargetData& data = Owner.TargetData;
+    TRegisterSet values{};
+    bool readable = true;
+    for (const Field& field : Fields) {
+        const std::optional<uint32_t> value = HexField(line, field.From, field.To);
+        readable = readable && value.has_value();
+        values[field.Register] = value.value_or(0);
+    }
     data.PreviousRegisters = data.Registers;
-    data.Registers[RegP] = HexField(line, 3, 6);
-    data.Registers[RegY] = HexField(line, 10, 13);
-    data.Registers[RegX] = HexField(line, 17, 20);
-    data.Registers[RegA] = HexField(line, 24, 25);
-    data.Registers[RegB] = HexField(line, 29, 30);
-    data.Registers[RegC] = HexField(line, 34, 35);
-    data.Registers[RegS] = HexField(line, 39, 42);
-    data.RegistersValid = Valid = true;
-    Owner.RequestDone(*this);
-}
-
-int TMemWatch::NextWantedRow(int after) const {
-    for (int row = after + 1; row < MemoryRows; ++row)
-        if (RowWanted[static_cast<size_t>(row)])
-            return row;
-    return -1;
-}
-
-void TMemWatch::RequestRow(int row) {
-    CurrentRow = row;
-    Owner.SendText("MD " + Hex4(row * 16) + " " + Hex4(row * 16 + 15) + "\r");
+    if (readable)
+        data.Registers = values;
+    data.RegistersValid = readable;
+    Valid = true;
 }
 
 void TMemWatch::Update() {
     if (Owner.BoardMode()) {
-        const int row = NextWantedRow(-1);
-        if (row >= 0) {
-            RequestRow(row);
+        std::vector<int> rows;
+        for (int row = 0; row < MemoryRows; ++row)
+            if (RowWanted[static_cast<size_t>(row)])
+                rows.push_back(row);
+        if (rows.empty()) {
+            Valid = true;
+            Owner.RequestDone(*this);
             return;
         }
-        CurrentRow = -1;
-        Valid = true;
-        Owner.RequestDone(*this);
+        for (const int row : rows) {
+            TMonitorStep step{.Command = "MD " + Hex4(row * 16) + " " + Hex4(row * 16 + 15) + "\r",
+                              .Line = [this, row](const std::string& line) { ParseRow(row, line); },
+                              .Failed = [this](const std::string&) { Owner.RequestFailed(*this); }};
+            if (row == rows.back())
+                step.Done = [this] {
+                    Valid = true;
+                    Owner.RequestDone(*this);
+                };
+            Owner.Dialogue.Enqueue(std::move(step));
+        }
         return;
     }
     // Only the rows the watches show are read: a block of 16 calls per row instead of the
@@ -106,6 +133,7 @@ void TMemWatch::Update() {
                     data.PreviousMemory[address] =
                         RowRead[row] ? data.CurrentMemory[address] : value;
                     data.CurrentMemory[address] = value;
+                    data.MemoryKnown[address] = true;
                 }
             }
             RowRead[row] = RowWanted[row];
@@ -115,31 +143,41 @@ void TMemWatch::Update() {
     Owner.RequestDone(*this);
 }
 
-void TMemWatch::Parse(const std::string& line) {
-    if (CurrentRow < 0 || ParseNumber("$" + GetParam(line, 1), -1) != CurrentRow * 16)
+// A dump line: the row's address, then sixteen bytes. A row whose bytes are not all
+// hexadecimal is unknown; a row read for the first time shows no change.
+void TMemWatch::ParseRow(int row, const std::string& line) {
+    if (ParseNumber("$" + GetParam(line, 1), -1) != row * 16)
         return;
     TTargetData& data = Owner.TargetData;
-    for (int i = 0; i < 16; ++i) {
-        const auto address = static_cast<size_t>(CurrentRow * 16 + i);
-        data.PreviousMemory[address] = data.CurrentMemory[address];
-        data.CurrentMemory[address] =
-            static_cast<uint8_t>(ParseNumberOrZero("$" + GetParam(line, i + 2)));
+    std::array<uint8_t, 16> bytes{};
+    bool readable = true;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const std::string field = GetParam(line, static_cast<int>(i) + 2);
+        const std::optional<uint32_t> value =
+            field.size() == 2 ? HexField(field, 1, 2) : std::nullopt;
+        readable = readable && value.has_value();
+        bytes[i] = static_cast<uint8_t>(value.value_or(0));
     }
-    if (const int next = NextWantedRow(CurrentRow); next >= 0) {
-        RequestRow(next);
-        return;
+    const auto index = static_cast<size_t>(row);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const size_t address = index * 16 + i;
+        const bool seenBefore = RowRead[index] && data.MemoryKnown[address];
+        data.PreviousMemory[address] = seenBefore ? data.CurrentMemory[address] : bytes[i];
+        data.CurrentMemory[address] = bytes[i];
+        data.MemoryKnown[address] = readable;
     }
-    CurrentRow = -1;
-    Valid = true;
-    Owner.RequestDone(*this);
+    RowRead[index] = readable;
 }
 
 // --- Session ----------------------------------------------------------------------------
 
 TCommForm::TCommForm(TSimulatorHost& target, const THC11Assembler& assembler)
-    : RegisterWatch(*this), MemoryWatch(*this), Target(target), Assembler(assembler) {}
+    : RegisterWatch(*this), MemoryWatch(*this), Target(target), Assembler(assembler),
+      DialogueIdle(Dialogue.BecameIdle.Subscribe([this] { DispatchRequests(); })) {}
 
-TCommForm::~TCommForm() = default;
+TCommForm::~TCommForm() {
+    Dialogue.Forget();
+}
 
 bool TCommForm::BoardMode() const {
     return Target.BoardIsTarget();
@@ -155,19 +193,16 @@ std::vector<TWatch*> TCommForm::Requests() {
 
 void TCommForm::SetLink(TBoardLink* link) {
     Link = link;
+    Dialogue.SetLink(link);
     CurrentRequest = nullptr;
     ReceivedLine.clear();
-    EchoSkipCount = 0;
+    CollectorEnds = TerminalEnds = {};
+    TerminalColumn = 0;
 }
 
 void TCommForm::SendText(std::string_view text) {
     if (Link && !text.empty())
         Link->SendData(text);
-}
-
-void TCommForm::Pause(int milliseconds) {
-    if (Link)
-        Link->Pause(milliseconds);
 }
 
 void TCommForm::TypeKey(char key) {
@@ -187,13 +222,42 @@ void TCommForm::SendLines(const std::vector<std::string>& lines) {
         SendText(line + "\r");
 }
 
+void TCommForm::Tick() {
+    Dialogue.Tick();
+}
+
+void TCommForm::LinkStalled(size_t unsentBytes) {
+    Dialogue.Abandon("The board stopped reading: " + std::to_string(unsentBytes) +
+                     " bytes were not sent");
+}
+
+bool TCommForm::TLineEnds::Ends(char byte) {
+    if (byte != CarriageReturn && byte != LineFeed) {
+        Last = 0;
+        return false;
+    }
+    if (Last != 0 && Last != byte) {
+        Last = 0; // the second half of a pair
+        return false;
+    }
+    Last = byte;
+    return true;
+}
+
 std::string TCommForm::TerminalText(std::string_view bytes) {
     std::string text;
     for (const char c : bytes) {
-        if (c == CarriageReturn)
+        if (TerminalEnds.Ends(c)) {
             text += '\n';
-        else if (Collected(static_cast<unsigned char>(c)))
+            TerminalColumn = 0;
+        } else if (Collected(static_cast<unsigned char>(c))) {
+            if (TerminalColumn == MaxTerminalColumns) {
+                text += '\n';
+                TerminalColumn = 0;
+            }
             text += c;
+            ++TerminalColumn;
+        }
     }
     return text;
 }
@@ -206,37 +270,32 @@ void TCommForm::ReceiveData(std::string_view bytes) {
 
 void TCommForm::CollectLines(std::string_view bytes) {
     for (const char c : bytes) {
-        if (c == CarriageReturn) {
+        if (CollectorEnds.Ends(c)) {
             const std::string line = std::move(ReceivedLine);
             ReceivedLine.clear();
-            if (EchoSkipCount > 0)
-                --EchoSkipCount;
-            else
-                DeliverLine(line);
+            Dialogue.LineReceived(line);
         } else if (Collected(static_cast<unsigned char>(c)) &&
                    ReceivedLine.size() < MaxReceivedLine) {
             ReceivedLine += c;
         }
     }
     if (ReceivedLine == SignOn) {
+        // A monitor that has just started waits for a carriage return before its prompt, and
+        // whatever was under way before the reset is gone with it.
         SendText("\r");
+        Dialogue.Abandon("The board has reset");
         SignedOn.Notify();
         UpdateAll();
-    }
-    DispatchRequests();
-}
-
-void TCommForm::DeliverLine(const std::string& line) {
-    if (!CurrentRequest)
         return;
-    ++LinesDelivered;
-    CurrentRequest->Parse(line);
+    }
+    Dialogue.Received(ReceivedLine);
+    DispatchRequests();
 }
 
 void TCommForm::DispatchRequests() {
     TargetData.BoardMode = BoardMode();
     if (TargetData.BoardMode) {
-        if (CurrentRequest || ReceivedLine != ">")
+        if (CurrentRequest || !Dialogue.Idle() || ReceivedLine != ">")
             return;
         for (TWatch* request : Requests())
             if (!request->Valid) {
@@ -260,9 +319,16 @@ void TCommForm::RequestDone(TWatch& request) {
         request.Refetch = false;
         request.Valid = false;
     }
-    if (&request == &RegisterWatch && RegisterWatch.Valid && (BoardMode() || !RunWindowShown))
+    if (&request == &RegisterWatch && RegisterWatch.Valid && TargetData.RegistersValid &&
+        (BoardMode() || !RunWindowShown))
         ExecutionAt.Notify(static_cast<int32_t>(TargetData.Registers[RegP]));
     WatchesChanged.Notify();
+}
+
+void TCommForm::RequestFailed(TWatch& request) {
+    if (CurrentRequest == &request)
+        CurrentRequest = nullptr;
+    request.Valid = request.Refetch = false;
 }
 
 void TCommForm::ExecutionStarts() {
@@ -276,22 +342,6 @@ void TCommForm::UpdateAll() {
         request->Refetch = request == CurrentRequest;
     }
     DispatchRequests();
-}
-
-void TCommForm::ConnectTimerTick() {
-    if (!CurrentRequest) {
-        LinesAtLastTick = LinesDelivered;
-        return;
-    }
-    if (LinesDelivered != LinesAtLastTick) {
-        LinesAtLastTick = LinesDelivered;
-        return;
-    }
-    for (TWatch* request : Requests())
-        request->Valid = false;
-    CurrentRequest = nullptr;
-    DispatchRequests();
-    ++LinesDelivered;
 }
 
 // --- Watch list -------------------------------------------------------------------------

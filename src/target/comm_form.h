@@ -2,6 +2,7 @@
 
 #include "corvid/plugin_abi.h"
 #include "foundation/notifier.h"
+#include "target/monitor_dialogue.h"
 #include "target/watch_entries.h"
 
 #include <cstdint>
@@ -47,23 +48,22 @@ public:
 class TMemWatch final : public TWatch {
 public:
     using TWatch::TWatch;
-    int CurrentRow = -1;
     std::vector<bool> RowWanted = std::vector<bool>(MemoryRows);
     void Update() override;
-    void Parse(const std::string& line) override;
+    // A reply line while the given row is asked for.
+    void ParseRow(int row, const std::string& line);
+    void Parse(const std::string&) override {}
 
 private:
-    // Rows read from the simulator at the last update: the others show no change when read.
+    // Rows read at the last update: the others show no change when read.
     std::vector<bool> RowRead = std::vector<bool>(MemoryRows);
-    int NextWantedRow(int after) const;
-    void RequestRow(int row);
 };
 
 // The debugger's session with its target: the text dialogue with the monitor on the board
-// (lines collected from the received bytes, echoes skipped, the sign-on recognised, one data
-// request at a time started at each prompt, a stalled one given up by the watchdog) and the
-// same requests answered by the simulator; and the watch list of the "Debug" pane, drawn from
-// what the requests fetched.
+// (lines collected from the received bytes, the sign-on recognised, every command sent through
+// the dialogue that waits for the monitor to take it, one data request at a time started when
+// the dialogue is idle at the prompt) and the same requests answered by the simulator; and the
+// watch list of the "Debug" pane, drawn from what the requests fetched.
 //
 // All calls belong to the window thread.
 class TCommForm {
@@ -80,29 +80,31 @@ public:
     bool Connected() const { return Link != nullptr; }
     // Bytes received from the board: shown in the terminal, then collected into lines.
     void ReceiveData(std::string_view bytes);
-    // The terminal's text for received bytes: a carriage return starts a new line ('\n'),
-    // printable bytes stay, every other byte goes.
-    static std::string TerminalText(std::string_view bytes);
-    // Sends a non-empty text; nothing without a port.
+    // The terminal's text for received bytes: CR and LF each start a new line ('\n'; a CR LF
+    // or LF CR pair once, also across blocks), printable bytes stay, every other byte goes, and
+    // a line longer than MaxTerminalColumns continues on the next, so that a board that never
+    // ends its lines costs no more per byte than one that does.
+    std::string TerminalText(std::string_view bytes);
+    // Sends a non-empty text at once, past the dialogue; nothing without a port.
     void SendText(std::string_view text);
-    void Pause(int milliseconds);
     // The terminal's keys: a typed character, Send Break (byte 3), Break Disassemble (byte 1).
     void TypeKey(char key);
     void SendBreak();
     void BreakDisassemble();
     // Sends each line followed by a carriage return, without pauses.
     void SendLines(const std::vector<std::string>& lines);
-    // The watchdog, once a second: gives up a request that received no line since the last tick.
-    void ConnectTimerTick();
+    // The port's poll: time passes for the dialogue.
+    void Tick();
+    // The line stopped taking bytes and the unsent ones were dropped.
+    void LinkStalled(size_t unsentBytes);
 
     static constexpr std::string_view SignOn =
         "BUFFALO 3.4 (ext) - Bit User Fast Friendly Aid to Logical Operation";
     static constexpr size_t MaxReceivedLine = 1024;
+    static constexpr size_t MaxTerminalColumns = 256;
 
+    TMonitorDialogue Dialogue;
     std::string ReceivedLine;
-    int EchoSkipCount = 0;
-    uint32_t LinesDelivered = 0;
-    uint32_t LinesAtLastTick = 0;
     TWatch* CurrentRequest = nullptr;
     // While the run window shows, fetched registers do not move the execution mark.
     bool RunWindowShown = false;
@@ -145,7 +147,8 @@ public:
     TNotifier<int32_t> ExecutionAt;
     // Received text for the terminal.
     TNotifier<const std::string&> Received;
-    // The monitor has just signed on: the breakpoints go to it again.
+    // The monitor has just signed on (the board was reset): the breakpoints go to it again,
+    // and the program there is no longer the one loaded.
     TNotifier<> SignedOn;
 
 private:
@@ -157,13 +160,24 @@ private:
     TBoardLink* Link = nullptr;
     TTargetData TargetData;
     std::vector<std::unique_ptr<TDebug>> DebugList;
+    // CR and LF each end a line; the second of a CR LF or LF CR pair belongs to the first.
+    struct TLineEnds {
+        char Last = 0;
+        // True when the byte ends a line; a pair's second byte and other bytes do not.
+        bool Ends(char byte);
+    };
+    TLineEnds CollectorEnds;
+    TLineEnds TerminalEnds;
+    size_t TerminalColumn = 0;
+    TSubscription DialogueIdle;
 
     bool BoardMode() const;
     IHC11Simulator* Simulator() const;
     std::vector<TWatch*> Requests();
     void CollectLines(std::string_view bytes);
-    void DeliverLine(const std::string& line);
     void RequestDone(TWatch& request);
+    // The request's commands were given up: it is out of date again.
+    void RequestFailed(TWatch& request);
     void MarkWantedRows();
 };
 

@@ -196,7 +196,9 @@ TWatchLine TMemDebug::DrawSpans(const TTargetData& data) const {
         const int64_t address = static_cast<int64_t>(Address) + static_cast<int64_t>(i) * Size;
         if (i > 0)
             pending += ' ';
-        if (address < 0 || address + Size > TargetMemorySize) {
+        if (address < 0 || address + Size > TargetMemorySize ||
+            !data.MemoryKnown[static_cast<size_t>(address)] ||
+            !data.MemoryKnown[static_cast<size_t>(address + Size - 1)]) {
             const int width = Format == TWatchFormat::Character ? 1 : 2 * Size;
             line.push_back({pending + Placeholder(width, false), Colour(false)});
         } else {

@@ -26,6 +26,8 @@ struct TTargetData {
     TRegisterSet PreviousRegisters{};
     std::vector<uint8_t> CurrentMemory = std::vector<uint8_t>(TargetMemorySize);
     std::vector<uint8_t> PreviousMemory = std::vector<uint8_t>(TargetMemorySize);
+    // Bytes read from the target whose reading made sense; the others show as unknown.
+    std::vector<bool> MemoryKnown = std::vector<bool>(TargetMemorySize);
     // The simulator's cycle count at the last register fetch, and where the last step or run
     // started (-1: none since the last reset).
     int64_t CycleCount = 0;

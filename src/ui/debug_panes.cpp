@@ -151,7 +151,13 @@ void TWatchListModel::Refresh() {
 
 TDebugPane::TDebugPane(TCommForm& comm, QWidget* parent)
     : QListView(parent), Comm(comm), Model(new TWatchListModel(comm, this)),
-      WatchesChanged(comm.WatchesChanged.Subscribe([this] { Refresh(); })) {
+      RunningBanner(new QLabel(RunningText, this)),
+      WatchesChanged(comm.WatchesChanged.Subscribe([this] { Refresh(); })),
+      RunningChanged(
+          comm.Dialogue.RunningChanged.Subscribe([this](bool running) { ShowRunning(running); })) {
+    RunningBanner->setObjectName("RunningBanner");
+    RunningBanner->setStyleSheet("background: #FFF3A0; color: black; padding: 2px;");
+    RunningBanner->hide();
     setObjectName("DebugListBox");
     setAccessibleName("Debug");
     setModel(Model);
@@ -165,6 +171,19 @@ TDebugPane::TDebugPane(TCommForm& comm, QWidget* parent)
                     Comm.Selected = current.isValid() ? current.row() : -1;
             });
     Refresh();
+}
+
+void TDebugPane::ShowRunning(bool running) {
+    BoardRunning = running;
+    RunningBanner->setVisible(running);
+    const int height = running ? RunningBanner->sizeHint().height() : 0;
+    setViewportMargins(0, height, 0, 0);
+    RunningBanner->setGeometry(frameWidth(), frameWidth(), viewport()->width(), height);
+}
+
+void TDebugPane::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    ShowRunning(BoardRunning);
 }
 
 void TDebugPane::Refresh() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 
@@ -62,13 +63,24 @@ class TDebugPane : public QListView {
 public:
     TDebugPane(TCommForm& comm, QWidget* parent);
 
+    // Shown above the watches while the board runs the program: they are the values from
+    // before the run until it stops.
+    static constexpr const char* RunningText = "The board is running the program";
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     TCommForm& Comm;
     TWatchListModel* Model;
+    QLabel* RunningBanner;
     TSubscription WatchesChanged;
+    TSubscription RunningChanged;
     bool Following = false;
+    bool BoardRunning = false;
 
     void Refresh();
+    void ShowRunning(bool running);
 };
 
 } // namespace corvid

@@ -112,7 +112,6 @@ TMainWindow::~TMainWindow() {
     delete DebugPane;
     delete BrowserPane;
     delete SymbolPane;
-    delete ConnectTimer;
     delete PortTimer;
     delete EditorWidget;
     EditorWidget = nullptr;

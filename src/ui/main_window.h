@@ -14,6 +14,7 @@
 
 class QFont;
 class QLabel;
+class QProgressDialog;
 class QTabBar;
 
 namespace corvid {
@@ -110,8 +111,8 @@ private:
     TBrowserPane* BrowserPane = nullptr;
     TSymbolPane* SymbolPane = nullptr;
     TVirtualShell* ShellPane = nullptr;
-    QTimer* ConnectTimer = nullptr;          // the board session's watchdog
     QTimer* PortTimer = nullptr;             // reads the board\'s serial port
+    QProgressDialog* BoardLoadDialog = nullptr; // while a load to the board is under way
     TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept
     TRunWindow* RunWindow = nullptr;         // created on first use and kept
     QTimer AutoAssembleTimer;
@@ -146,6 +147,8 @@ private:
     QString WordHintAt(int line, int column) const;
     // The "Find In Files" dialog, then the search with its progress, into the "Grep" pane.
     void FindInFiles();
+    // Shows how far a load to the board has come, with Cancel; gone when none is under way.
+    void ShowBoardLoadProgress();
 
     void LoadDefaultConfiguration();
     void ApplyEditorFont(const QFont& font);

@@ -19,6 +19,7 @@
 #include "ui/symbol_panes.h"
 #include "workspace/workspace.h"
 
+#include <QProgressDialog>
 #include <QTimer>
 
 namespace corvid {
@@ -45,11 +46,11 @@ void TMainWindow::BuildPaneContents() {
             Model->Commands().Guarded([&] { Model->Buffers().Edit(file); });
         },
         this);
-    ConnectTimer = new QTimer(this);
-    connect(ConnectTimer, &QTimer::timeout, this, [this] { Model->Board().ConnectTimerTick(); });
-    ConnectTimer->start(1000);
     PortTimer = new QTimer(this);
-    connect(PortTimer, &QTimer::timeout, this, [this] { Model->Port().Poll(); });
+    connect(PortTimer, &QTimer::timeout, this, [this] {
+        Model->Port().Poll();
+        ShowBoardLoadProgress();
+    });
     PortTimer->start(TBoardPort::PollInterval);
     EditorWidget->ToolTipAt = [this](int line, int column) { return WordHintAt(line, column); };
 }
@@ -68,6 +69,30 @@ void TMainWindow::RegisterPanes() {
     Docks->SetContent("Browser", BrowserPane);
     Docks->SetContent("Symbol", SymbolPane);
     Docks->SetContent("Shell", ShellPane);
+}
+
+// Non-modal: the window stays usable during a long load, and Cancel ends the monitor's
+// download properly instead of leaving it waiting for the rest.
+void TMainWindow::ShowBoardLoadProgress() {
+    const TDebugCommands::TLoadProgress progress = Model->Debug().BoardLoadProgress();
+    if (progress.Total == 0) {
+        if (BoardLoadDialog && BoardLoadDialog->value() >= 0)
+            BoardLoadDialog->reset();
+        return;
+    }
+    if (!BoardLoadDialog) {
+        BoardLoadDialog = new QProgressDialog("Loading the program to the board...", "Cancel", 0,
+                                              1, this);
+        BoardLoadDialog->setWindowTitle("Load");
+        BoardLoadDialog->setObjectName("BoardLoadProgress");
+        BoardLoadDialog->setWindowModality(Qt::NonModal);
+        BoardLoadDialog->setAutoReset(false);
+        BoardLoadDialog->setMinimumDuration(500);
+        connect(BoardLoadDialog, &QProgressDialog::canceled, this,
+                [this] { Model->Debug().CancelBoardLoad(); });
+    }
+    BoardLoadDialog->setMaximum(static_cast<int>(progress.Total));
+    BoardLoadDialog->setValue(static_cast<int>(progress.Sent));
 }
 
 void TMainWindow::FindInFiles() {

@@ -6,9 +6,12 @@
 #include "foundation/file_stream.h"
 #include "foundation/number_text.h"
 #include "foundation/value_scope.h"
+#include "parsing/scanning.h"
 #include "target/comm_form.h"
 #include "target/simulator_host.h"
 #include "workspace/asm_form.h"
+
+#include <algorithm>
 
 namespace corvid {
 
@@ -17,7 +20,12 @@ namespace {
 // The entry address a simulator takes for "none".
 constexpr uint32_t NoEntryAddress = 0xFFFFFFFF;
 // The monitor's breakpoint table holds four.
-constexpr int BoardBreakpoints = 4;
+constexpr size_t BoardBreakpointSlots = 4;
+// The record that ends the monitor's download.
+constexpr const char* EndRecord = "S9030000FC";
+// The monitor's waits: after a register change, and around the breakpoint table.
+constexpr std::chrono::milliseconds RegisterGap{100};
+constexpr std::chrono::milliseconds BreakpointGap{250};
 
 bool HasEntry(int address) {
     return address >= 0 && address <= 0xFFFF;
@@ -31,6 +39,33 @@ std::vector<std::string> FileLines(const std::string& fileName) {
     while (file.ReadLine(line) > 0)
         lines.push_back(line);
     return lines;
+}
+
+bool IsHexWord(const std::string& text) {
+    return text.size() == 4 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return IsHexDigit(c); });
+}
+
+// What the monitor's reply to a download says went wrong; empty when it confirmed the download.
+// The monitor ends a good one with "done"; a bad one with "chksum error", "rcvr error", or the
+// address it could not write ("rom-" and the address, or the address alone).
+std::string LoadReplyProblem(const std::vector<std::string>& reply) {
+    bool confirmed = false;
+    for (const std::string& line : reply) {
+        const size_t first = line.find_first_not_of(' ');
+        const std::string text =
+            first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') + 1 - first);
+        if (text.find("chksum error") != std::string::npos)
+            return "the board reports a checksum error";
+        if (text.find("rcvr error") != std::string::npos)
+            return "the board reports a receive error";
+        const size_t rom = text.find("rom-");
+        const std::string address = rom != std::string::npos ? text.substr(rom + 4, 4) : text;
+        if (IsHexWord(address))
+            return "the board could not write memory at $" + address;
+        confirmed = confirmed || text == "done";
+    }
+    return confirmed ? "" : "the board did not confirm the download";
 }
 
 constexpr const char* NoBoardConnection =
@@ -49,7 +84,33 @@ TDebugCommands::TDebugCommands(TBufferList& buffers, TAsmForm& assembler, TSimul
               LoadedBuffer = NoBuffer;
       })),
       ExecutionShown(comm.ExecutionAt.Subscribe([this](int32_t p) { MarkExecutionLine(p); })),
-      SignedOn(comm.SignedOn.Subscribe([this] { ResendBreakpoints(); })) {}
+      SignedOn(comm.SignedOn.Subscribe([this] {
+          if (LoadedBuffer != NoBuffer && Target.BoardIsTarget())
+              Host.Status.ShowStatus(
+                  "The board has reset: the program is loaded again at the next step or run");
+          LoadedBuffer = NoBuffer;
+          ResendBreakpoints();
+      })),
+      BoardGaveUp(comm.Dialogue.GaveUp.Subscribe(
+          [this](const std::string& why) { Host.Status.ShowStatus(why); })),
+      BoardRunning(comm.Dialogue.RunningChanged.Subscribe([this](bool running) {
+          if (running)
+              MarkExecutionLine(-1); // no line: where it stops is known when it stops
+          Host.Status.ShowStatus(running ? BoardRunningMessage
+                                         : "The program stopped on the board");
+      })) {}
+
+// The dialogue's steps call back into this object; none may outlive it.
+TDebugCommands::~TDebugCommands() {
+    Comm.Dialogue.Forget();
+}
+
+bool TDebugCommands::BoardCanTakeCommands() {
+    if (!Target.BoardIsTarget() || !Comm.Dialogue.Running())
+        return true;
+    Host.Status.ShowStatus(BoardRunningMessage);
+    return false;
+}
 
 bool TDebugCommands::TargetReady() {
     if (Target.BoardIsTarget() ? Comm.Connected() : Target.ActiveSimulator() != nullptr)
@@ -82,11 +143,15 @@ std::vector<THC11SymbolBookmark*> TDebugCommands::CodeMarks() const {
 }
 
 // A failed assembly is not a program to load: the next command asks again.
+// The board's breakpoint table follows the marks of a new assembly at once: code that moved
+// must not keep breakpoints in the middle of its instructions.
 bool TDebugCommands::AssembleActive() {
     const bool assembled = Assembler.Assemble();
     const TTextEditorFile& active = Buffers.CurrentBuffer();
     AssembledBuffer = assembled ? Buffers.IdOf(active) : NoBuffer;
     AssembledFileAge = active.FileAge;
+    if (assembled && Target.BoardIsTarget())
+        ResendBreakpoints();
     return assembled;
 }
 
@@ -151,44 +216,92 @@ void TDebugCommands::LoadTarget() {
         if (methods.GetErrorStatus(simulator) == CORVID_SIM_ERROR_LOAD)
             Host.Dialogs.ShowWarning("Error", methods.GetErrorText(simulator));
         ResendBreakpoints();
+        Host.Status.ShowStatus("Loaded \"" + objectFile + "\"");
     } else {
         LoadBoard(objectFile);
     }
-    Host.Status.ShowStatus("Loaded \"" + objectFile + "\"");
     Comm.UpdateAll();
 }
 
 // The whole file is read before anything is sent: a missing file raises its error and leaves
-// the board alone.
+// the board alone. The load counts only once the monitor confirms it; the breakpoint table
+// follows, for the marks of the program now on the board.
 void TDebugCommands::LoadBoard(const std::string& objectFile) {
     const std::vector<std::string> lines = FileLines(objectFile);
+    if (BoardLoad)
+        BoardLoad->Ended = true;
+    auto load = std::make_shared<TBoardLoad>();
+    load->ObjectFile = objectFile;
+    load->Records = lines.size();
+    BoardLoad = load;
     // Without an entry address the program counter is left as it is.
-    if (HasEntry(Assembler.StartAddress)) {
-        Comm.SendText("RM\r");
-        Comm.Pause(100);
-        Comm.SendText(IntToHexStr(Assembler.StartAddress, 4) + "\r");
-        Comm.Pause(100);
-    }
-    Comm.SendText("LOAD T\r");
-    Comm.SendLines(lines);
-    Comm.Pause(100);
-    Comm.EchoSkipCount = 2;
+    if (HasEntry(Assembler.StartAddress))
+        SetBoardProgramCounter("RM", Assembler.StartAddress);
+    std::vector<TMonitorStep> steps;
+    steps.push_back({.Command = "LOAD T\r", .Await = TMonitorAwait::Echo, .Gap = RegisterGap});
+    steps.push_back({.Records = lines,
+                     .Sent =
+                         [this, load] {
+                             if (load->Cancelled)
+                                 Comm.Dialogue.ReplaceUnsentRecords({EndRecord});
+                         },
+                     .Line = [load](const std::string& line) { load->Reply.push_back(line); },
+                     .Done = [this, load] { FinishBoardLoad(*load); },
+                     .Failed = [this, load](const std::string& why) {
+                         BoardLoadFailed(*load, why);
+                     }});
+    Host.Status.ShowStatus("Loading \"" + objectFile + "\"");
+    Comm.Dialogue.Enqueue(std::move(steps));
+    ResendBreakpoints();
 }
 
-void TDebugCommands::SetBoardProgramCounter(int32_t address) {
-    Comm.SendText("R\r");
-    Comm.Pause(100);
-    Comm.SendText(IntToHexStr(address, 4) + "\r");
-    Comm.Pause(100);
-    Comm.EchoSkipCount = 2;
+void TDebugCommands::FinishBoardLoad(TBoardLoad& load) {
+    const std::string problem = load.Cancelled ? "cancelled" : LoadReplyProblem(load.Reply);
+    if (problem.empty()) {
+        load.Ended = true;
+        Host.Status.ShowStatus("Loaded \"" + load.ObjectFile + "\"");
+        return;
+    }
+    BoardLoadFailed(load, problem);
+    // What was to follow the load (a step, a run) would run a program that is not there.
+    Comm.Dialogue.Abandon("Load failed: " + problem);
+}
+
+void TDebugCommands::BoardLoadFailed(TBoardLoad& load, const std::string& why) {
+    if (load.Ended)
+        return;
+    load.Ended = true;
+    LoadedBuffer = NoBuffer;
+    Host.Status.ShowStatus("Load failed: " + why);
+}
+
+TDebugCommands::TLoadProgress TDebugCommands::BoardLoadProgress() const {
+    if (!BoardLoad || BoardLoad->Ended)
+        return {};
+    return {Comm.Dialogue.RecordCount() > 0 ? Comm.Dialogue.RecordsSent() : 0, BoardLoad->Records};
+}
+
+void TDebugCommands::CancelBoardLoad() {
+    if (!BoardLoad || BoardLoad->Ended)
+        return;
+    BoardLoad->Cancelled = true;
+    if (Comm.Dialogue.RecordCount() > 0)
+        Comm.Dialogue.ReplaceUnsentRecords({EndRecord});
+}
+
+void TDebugCommands::SetBoardProgramCounter(const std::string& command, int32_t address) {
+    Comm.Dialogue.Enqueue(std::vector<TMonitorStep>{
+        {.Command = command + "\r", .Await = TMonitorAwait::RegisterField},
+        {.Command = IntToHexStr(address, 4) + "\r", .Gap = RegisterGap, .GapAfter = RegisterGap}});
 }
 
 void TDebugCommands::Load() {
-    CheckAssembled(true, true);
+    if (BoardCanTakeCommands())
+        CheckAssembled(true, true);
 }
 
 void TDebugCommands::Step() {
-    if (!TargetReady() || !CheckAssembled(true, false))
+    if (!TargetReady() || !BoardCanTakeCommands() || !CheckAssembled(true, false))
         return;
     if (IHC11Simulator* simulator = Simulator()) {
         Target.NotifyDevicesRunning(true);
@@ -198,20 +311,32 @@ void TDebugCommands::Step() {
         MarkExecutionLine(static_cast<int32_t>(simulator->Methods->GetPC(simulator)));
         Target.NotifyDevicesRunning(false);
     } else {
-        Comm.ReceivedLine.clear();
-        Comm.SendText("T 1\r");
+        Comm.Dialogue.Enqueue({.Command = "T 1\r"});
     }
     Comm.UpdateAll();
 }
 
+// On the board a run to an address sets a breakpoint there for the run when a slot of the
+// monitor's table is free, and gives the table back afterwards; STOPAT, which traces until the
+// program counter is within ten bytes past the address, is the last resort.
 void TDebugCommands::RunUntil(int32_t stopAddress) {
     IHC11Simulator* simulator = Simulator();
     if (!simulator) {
-        if (stopAddress < 0) {
-            Comm.ReceivedLine.clear();
-            Comm.SendText("P\r");
+        const TMonitorStep proceed{.Command = "P\r", .Runs = true};
+        const std::vector<int32_t> table = BoardBreakpoints();
+        if (stopAddress < 0 || std::ranges::find(table, stopAddress) != table.end()) {
+            Comm.Dialogue.Enqueue(proceed);
+        } else if (table.size() < BoardBreakpointSlots) {
+            std::vector<int32_t> withStop = table;
+            withStop.push_back(stopAddress);
+            SendBoardBreakpoints(withStop, "");
+            Comm.Dialogue.Enqueue(proceed);
+            SendBoardBreakpoints(table, "");
         } else {
-            Comm.SendText("StopAt " + IntToHexStr(stopAddress, 4) + "\r");
+            Comm.Dialogue.Enqueue(
+                {.Command = "StopAt " + IntToHexStr(stopAddress, 4) + "\r", .Runs = true});
+            Host.Status.ShowStatus("All four breakpoints are in use: Run to Caret traces with "
+                                   "STOPAT, which may stop a few bytes past the line");
         }
         Comm.UpdateAll();
         return;
@@ -237,13 +362,13 @@ void TDebugCommands::RunUntil(int32_t stopAddress) {
 }
 
 void TDebugCommands::Run() {
-    if (!TargetReady() || !CheckAssembled(true, false))
+    if (!TargetReady() || !BoardCanTakeCommands() || !CheckAssembled(true, false))
         return;
     RunUntil(-1);
 }
 
 void TDebugCommands::RunToCaret() {
-    if (!TargetReady())
+    if (!TargetReady() || !BoardCanTakeCommands())
         return;
     CheckAssembled(true, false);
     const int32_t address = AddressOfCaretLine();
@@ -252,7 +377,7 @@ void TDebugCommands::RunToCaret() {
 }
 
 void TDebugCommands::SetExecutionPoint() {
-    if (!TargetReady())
+    if (!TargetReady() || !BoardCanTakeCommands())
         return;
     CheckAssembled(true, false);
     const int32_t address = AddressOfCaretLine();
@@ -262,20 +387,20 @@ void TDebugCommands::SetExecutionPoint() {
         simulator->Methods->SetPC(simulator, static_cast<uint32_t>(address));
         MarkExecutionLine(address);
     } else {
-        SetBoardProgramCounter(address);
+        SetBoardProgramCounter("R", address);
     }
     Comm.UpdateAll();
 }
 
 void TDebugCommands::Reset() {
-    if (!TargetReady())
+    if (!TargetReady() || !BoardCanTakeCommands())
         return;
     if (IHC11Simulator* simulator = Simulator()) {
         simulator->Methods->Reset(simulator);
         Target.ResetDevices();
         CheckAssembled(true, true);
     } else if (HasEntry(Assembler.StartAddress)) {
-        SetBoardProgramCounter(Assembler.StartAddress);
+        SetBoardProgramCounter("R", Assembler.StartAddress);
     }
     Comm.UpdateAll();
 }
@@ -296,7 +421,8 @@ void TDebugCommands::ClearBreakpoints() {
 
 // The simulator takes every breakpoint; the monitor holds four, and the others show as not
 // placed whether or not the board is connected yet: the user sees at once which ones it will
-// never stop at. Without a connection nothing is sent.
+// never stop at. Without a connection nothing is sent. A table sent again before the board took
+// the last one replaces it.
 void TDebugCommands::ResendBreakpoints() {
     if (IHC11Simulator* simulator = Simulator()) {
         simulator->Methods->ClearBreakpoints(simulator);
@@ -307,22 +433,33 @@ void TDebugCommands::ResendBreakpoints() {
             }
         return;
     }
-    std::string command = "BR";
-    int placed = 0;
+    size_t placed = 0;
     for (THC11SymbolBookmark* mark : CodeMarks())
-        if (mark->Breakpoint()) {
-            mark->SetUnplaced(++placed > BoardBreakpoints);
-            if (placed <= BoardBreakpoints)
-                command += " " + IntToHexStr(mark->Address, 4);
-        }
-    if (!Comm.Connected())
-        return;
-    Comm.SendText("BR -\r");
-    if (placed > 0) {
-        Comm.Pause(250);
-        Comm.SendText(command + "\r");
+        if (mark->Breakpoint())
+            mark->SetUnplaced(++placed > BoardBreakpointSlots);
+    if (Comm.Connected())
+        SendBoardBreakpoints(BoardBreakpoints(), "breakpoints");
+}
+
+std::vector<int32_t> TDebugCommands::BoardBreakpoints() {
+    std::vector<int32_t> table;
+    for (const THC11SymbolBookmark* mark : CodeMarks())
+        if (mark->Breakpoint() && table.size() < BoardBreakpointSlots)
+            table.push_back(mark->Address);
+    return table;
+}
+
+void TDebugCommands::SendBoardBreakpoints(const std::vector<int32_t>& addresses,
+                                          const std::string& kind) {
+    std::vector<TMonitorStep> steps;
+    steps.push_back({.Command = "BR -\r", .GapAfter = BreakpointGap, .Kind = kind});
+    if (!addresses.empty()) {
+        std::string command = "BR";
+        for (const int32_t address : addresses)
+            command += " " + IntToHexStr(address, 4);
+        steps.push_back({.Command = command + "\r", .GapAfter = BreakpointGap, .Kind = kind});
     }
-    Comm.Pause(250);
+    Comm.Dialogue.Enqueue(std::move(steps));
 }
 
 void TDebugCommands::SendFile() {

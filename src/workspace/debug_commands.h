@@ -4,6 +4,7 @@
 #include "workspace/workspace_host.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,13 +22,18 @@ class THC11SymbolBookmark;
 // was loaded are remembered by buffer id and file age, so an edit or a save since asks
 // "File Changed, Assemble and Load?" first.
 //
-// On the evaluation board the commands type the monitor's commands through the board session,
-// with the pauses the monitor needs; in the simulator they call the active simulator. Either
-// way the watches fetch again afterwards.
+// On the evaluation board the commands queue the monitor's commands in the board session's
+// dialogue, which sends each when the monitor can take it; a load is confirmed by the
+// monitor's reply before it counts, and while the board runs a program the commands that need
+// the monitor say so instead of typing into the program. In the simulator they call the active
+// simulator. Either way the watches fetch again afterwards.
 class TDebugCommands {
 public:
     TDebugCommands(TBufferList& buffers, TAsmForm& assembler, TSimulatorHost& target,
                    TCommForm& comm, const TWorkspaceHost& host);
+    ~TDebugCommands();
+    TDebugCommands(const TDebugCommands&) = delete;
+    TDebugCommands& operator=(const TDebugCommands&) = delete;
 
     // The watches fetch at every refresh of the run window (off: only when the run ends).
     bool UpdateWatchListWhileRunning = false;
@@ -62,6 +68,20 @@ public:
     // the program there is then no longer the one assembled.
     void SendFile();
 
+    // A load to the board under way: its records sent and their count ({0, 0} when none).
+    struct TLoadProgress {
+        size_t Sent = 0;
+        size_t Total = 0;
+    };
+    TLoadProgress BoardLoadProgress() const;
+    // The records of a board load not yet sent are left out and the monitor's download ended:
+    // the program does not count as loaded.
+    void CancelBoardLoad();
+    // The status line's words while the board runs the program.
+    static constexpr const char* BoardRunningMessage =
+        "The board is running the program: Ctrl+A in the Comm pane (Break Disassemble) or the "
+        "board's reset switch stops it";
+
 private:
     TBufferList& Buffers;
     TAsmForm& Assembler;
@@ -75,6 +95,17 @@ private:
     TSubscription BufferClosing;
     TSubscription ExecutionShown;
     TSubscription SignedOn;
+    TSubscription BoardGaveUp;
+    TSubscription BoardRunning;
+    // The board load whose reply is awaited.
+    struct TBoardLoad {
+        std::string ObjectFile;
+        size_t Records = 0;
+        std::vector<std::string> Reply;
+        bool Cancelled = false;
+        bool Ended = false;
+    };
+    std::shared_ptr<TBoardLoad> BoardLoad;
 
     // Whether a command can reach its target: the active simulator, or a connected board
     // (otherwise the status line says why not).
@@ -83,8 +114,17 @@ private:
     IHC11Simulator* Simulator() const;
     std::vector<THC11SymbolBookmark*> CodeMarks() const;
     void LoadBoard(const std::string& objectFile);
-    // "R", then the address as the new program counter, for the monitor's register dialogue.
-    void SetBoardProgramCounter(int32_t address);
+    void FinishBoardLoad(TBoardLoad& load);
+    void BoardLoadFailed(TBoardLoad& load, const std::string& why);
+    // The command that sets the registers ("R" or "RM"), then the address as the new program
+    // counter once the monitor's register dialogue asks for it.
+    void SetBoardProgramCounter(const std::string& command, int32_t address);
+    // False, with the reason on the status line, while the board runs the program.
+    bool BoardCanTakeCommands();
+    // The first four breakpoints of the code marks, the table the board holds.
+    std::vector<int32_t> BoardBreakpoints();
+    // "BR -", then the table; steps of a non-empty kind replace those of it still waiting.
+    void SendBoardBreakpoints(const std::vector<int32_t>& addresses, const std::string& kind);
     void RunUntil(int32_t stopAddress);
     // The simulator's error after a step or a run, in a warning box.
     void ReportSimulatorError(IHC11Simulator& simulator);

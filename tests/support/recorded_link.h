@@ -5,18 +5,18 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace corvid::testing {
 
-// The board's end of the wire as a test sees it: what was sent, with each pause written into
-// the record as "<wait N>" where it happened.
+// The board's end of the wire as a test sees it: what was sent, at once (nothing stays
+// queued unless the test says so).
 class TRecordedLink : public TBoardLink {
 public:
     std::string Sent;
+    size_t Pending = 0;
 
     void SendData(std::string_view bytes) override { Sent += bytes; }
-    void Pause(int milliseconds) override { Sent += "<wait " + std::to_string(milliseconds) + ">"; }
+    size_t PendingBytes() const override { return Pending; }
     // What was sent since the last call.
     std::string Take() { return std::exchange(Sent, {}); }
 };

@@ -44,9 +44,30 @@ TEST_F(BoardPortTest, TheSessionTalksToTheBoardThroughThePort) {
     EXPECT_TRUE(Comm.Connected());
     Board.Write("\r\n\0>"sv);
     PollUntil(">");
-    EXPECT_EQ(Board.Read(3), "R\r\r") << "the prompt started the register request";
+    EXPECT_EQ(Board.Read(2), "R\r") << "the prompt started the register request";
     Comm.SendLines({"S9030000FC"});
     EXPECT_EQ(Board.Read(11), "S9030000FC\r");
+}
+
+// A board that does not read: sending queues what the line cannot take and returns at once;
+// the polls hand the rest over as the board reads, in order and complete.
+TEST_F(BoardPortTest, SendingNeverWaitsForTheBoardToRead) {
+    ASSERT_TRUE(Port.Connect(pnCOM1)) << Port.Report;
+    std::string sent;
+    for (int line = 0; sent.size() < 200000; ++line)
+        sent += "S1" + std::to_string(line) + "\r";
+    Comm.SendText(sent);
+    EXPECT_GT(Port.PendingBytes(), 0u) << "the terminal took it all: the test shows nothing";
+    std::string received;
+    while (received.size() < sent.size()) {
+        const std::string chunk = Board.Read(1);
+        if (chunk.empty())
+            break;
+        received += chunk;
+        Port.Poll();
+    }
+    EXPECT_EQ(received, sent);
+    EXPECT_EQ(Port.PendingBytes(), 0u);
 }
 
 TEST_F(BoardPortTest, APortThatCannotOpenSaysWhy) {

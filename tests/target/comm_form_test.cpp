@@ -46,11 +46,29 @@ protected:
     }
 };
 
-TEST(TerminalText, KeepsPrintableBytesAndEndsLinesAtCarriageReturns) {
-    EXPECT_EQ(TCommForm::TerminalText("ABC\rDE"), "ABC\nDE");
-    EXPECT_EQ(TCommForm::TerminalText("\r\n\0>"sv), "\n>");
-    EXPECT_EQ(TCommForm::TerminalText("a\x7F\x80\x81\xFF\tb"), "a\x7F\x80"
-                                                               "b");
+TEST_F(BoardSession, TheTerminalEndsLinesAtCrOrLfOnceAndWrapsEndlessOnes) {
+    struct Case {
+        std::vector<std::string> Blocks;
+        std::string Shown;
+    };
+    const std::string endless(TCommForm::MaxTerminalColumns + 3, 'x');
+    const Case cases[] = {
+        {{"ABC\rDE"}, "ABC\nDE"},
+        {{"\r\n\0>"s}, "\n>"},
+        {{"a\x7F\x80\x81\xFF\tb"}, "a\x7F\x80"
+                                   "b"},
+        {{"one\ntwo\nthree"}, "one\ntwo\nthree"}, // a board that ends lines with LF alone
+        {{"a\r", "\nb\n", "\rc"}, "a\nb\nc"},     // a pair cut between blocks ends one line
+        {{"a\r\rb"}, "a\n\nb"},
+        {{endless}, std::string(TCommForm::MaxTerminalColumns, 'x') + "\nxxx"},
+    };
+    for (const Case& c : cases) {
+        TCommForm comm{Target, Assembler};
+        std::string shown;
+        for (const std::string& block : c.Blocks)
+            shown += comm.TerminalText(block);
+        EXPECT_EQ(shown, c.Shown) << ::testing::PrintToString(c.Blocks);
+    }
 }
 
 TEST_F(BoardSession, ABlockEndsOneLineAndKeepsTheRest) {
@@ -66,14 +84,27 @@ TEST_F(BoardSession, ABlockEndsOneLineAndKeepsTheRest) {
 
 TEST_F(BoardSession, ThePromptStartsOneRequestAtATime) {
     Comm.ReceiveData(">");
-    EXPECT_EQ(Link.Take(), "R\r\r");
-    Comm.ReceiveData(Bytes("R\r\n") + Bytes(RegisterLine) + "\r\n");
+    EXPECT_EQ(Link.Take(), "R\r");
+    Comm.ReceiveData(Bytes("R\r\n") + Bytes(RegisterLine) + "\r\n\0P-E000 "s);
+    EXPECT_EQ(Link.Take(), "\r") << "the register field left as it is once the monitor asks";
+    Comm.ReceiveData("\r\n");
     Prompt();
     // Nothing is watched in memory: the memory request completes without a command.
     EXPECT_EQ(Link.Take(), "");
     EXPECT_TRUE(Comm.RegisterWatch.Valid);
     EXPECT_TRUE(Comm.MemoryWatch.Valid);
     EXPECT_EQ(Comm.CurrentRequest, nullptr);
+}
+
+// A board that ends its lines with LF alone is understood as well as one that sends CR LF.
+TEST_F(BoardSession, LinesEndedByLineFeedsAloneAreRepliesToo) {
+    Comm.ReceiveData(">");
+    EXPECT_EQ(Link.Take(), "R\r");
+    Comm.ReceiveData(Bytes("R\n") + Bytes(RegisterLine) + "\nP-E000 ");
+    EXPECT_EQ(Link.Take(), "\r");
+    Comm.ReceiveData("\n\n>");
+    EXPECT_TRUE(Comm.RegisterWatch.Valid);
+    EXPECT_EQ(Comm.Data().Registers[RegP], 0xE000u);
 }
 
 TEST_F(BoardSession, APromptFollowedByMoreTextStartsNothing) {
@@ -91,6 +122,7 @@ TEST_F(BoardSession, TheRegisterLineSetsTheRegistersAndMarksTheExecutionPoint) {
     Comm.ReceiveData(Bytes("R\r\n") + Bytes(RegisterLine) + "\r\n\0P-E000 "s);
     const TRegisterSet expected = {0xE000, 0xFFFF, 0x0010, 0x12, 0x34, 0xD0, 0x0047};
     EXPECT_EQ(Comm.Data().Registers, expected);
+    Comm.ReceiveData("\r\n\r\n\0>"s);
     EXPECT_EQ(marked, std::vector<int32_t>{0xE000});
 }
 
@@ -102,14 +134,25 @@ TEST_F(BoardSession, ARegisterLineWithoutItsTrailingBlankIsNoReply) {
     EXPECT_EQ(Comm.Data().Registers[RegP], 0u);
 }
 
-TEST_F(BoardSession, SkippedEchoesAreNotDelivered) {
+// A register line or a dump row garbled on the way shows its values as unknown, not as the
+// numbers that happen to parse out of it.
+TEST_F(BoardSession, GarbledRepliesShowAsUnknown) {
+    auto registers = std::make_unique<TDebugRegister>();
+    registers->Selected[ItemPC] = registers->Selected[ItemIY] = true;
+    registers->Format = TWatchFormat::Hexadecimal;
+    Comm.AddWatch(std::move(registers));
+    WatchMemory(0x0010, 1, 1);
     Comm.ReceiveData(">");
-    Comm.EchoSkipCount = 2;
-    const std::string other = "P-C000 Y-0000 X-0000 A-00 B-00 C-00 S-0000 \r";
-    Comm.ReceiveData(other + other + Bytes(RegisterLine) + "\r");
-    EXPECT_EQ(Comm.EchoSkipCount, 0);
-    EXPECT_EQ(Comm.Data().Registers[RegP], 0xE000u);
-    EXPECT_EQ(Comm.LinesDelivered, 1u);
+    Comm.ReceiveData("R\r\nP-ZZ!! Y-12G4 X-0000 A-00 B-00 C-D0 S-0041 \r\n\0P-ZZ!! "s);
+    Comm.ReceiveData("\r\n\r\n\0>"s);
+    EXPECT_TRUE(Comm.RegisterWatch.Valid);
+    EXPECT_EQ(Link.Take(), "R\r\rMD 0010 001F\r");
+    Comm.ReceiveData("MD 0010 001F\r\n\r\n\0"s +
+                     "0010 4? 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F ................\r\n\0>"s);
+    Comm.DrawEntry(0);
+    Comm.DrawEntry(1);
+    EXPECT_EQ(Comm.Entries()[0]->Text, "IY=???? PC=????");
+    EXPECT_EQ(Comm.Entries()[1]->Text, "Mem[$0010]=??");
 }
 
 TEST_F(BoardSession, MemoryRowsAreDumpedOneAfterAnother) {
@@ -117,38 +160,60 @@ TEST_F(BoardSession, MemoryRowsAreDumpedOneAfterAnother) {
     EXPECT_TRUE(Comm.MemoryWatch.RowWanted[0]);
     EXPECT_TRUE(Comm.MemoryWatch.RowWanted[1]);
     EXPECT_FALSE(Comm.MemoryWatch.RowWanted[2]);
+    const auto fetchRegisters = [this] {
+        Comm.ReceiveData("R\r\n" + Bytes(RegisterLine) + "\r\n\0P-E000 "s);
+        EXPECT_EQ(Link.Take(), "\r");
+        Comm.ReceiveData("\r\n");
+        Prompt();
+    };
+    const auto dump = [this](const std::string& first, const std::string& second) {
+        EXPECT_EQ(Link.Take(), "MD 0000 000F\r");
+        // The echoed command is not the row; the next row is asked for at the prompt.
+        Comm.ReceiveData("MD 0000 000F\r\n");
+        EXPECT_EQ(Link.Take(), "");
+        Comm.ReceiveData("\r\n\0"s + "0000 " + first + " ................\r");
+        EXPECT_EQ(Link.Take(), "");
+        Prompt();
+        EXPECT_EQ(Link.Take(), "MD 0010 001F\r");
+        Comm.ReceiveData("MD 0010 001F\r\n\r\n\0"s + "0010 " + second + " ................\r");
+        Prompt();
+    };
     Comm.ReceiveData(">");
-    Comm.ReceiveData("R\r\n" + Bytes(RegisterLine) + "\r");
-    EXPECT_EQ(Link.Take(), "R\r\r");
-    Prompt();
-    EXPECT_EQ(Link.Take(), "MD 0000 000F\r");
-    // The echoed command is not the row; the row's reply asks for the next row at once.
-    Comm.ReceiveData("MD 0000 000F\r\n");
-    EXPECT_EQ(Link.Take(), "");
-    Comm.ReceiveData("\r\n\0"s +
-                     "0000 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E AB ................\r");
-    EXPECT_EQ(Link.Take(), "MD 0010 001F\r");
-    Comm.ReceiveData("0010 CD 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F ................\r");
+    EXPECT_EQ(Link.Take(), "R\r");
+    fetchRegisters();
+    dump("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E AB",
+         "CD 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F");
     EXPECT_TRUE(Comm.MemoryWatch.Valid);
     EXPECT_EQ(Comm.CurrentRequest, nullptr);
-    EXPECT_EQ(Comm.DrawEntry(0).back().Colour, WatchChangedColour);
+    EXPECT_EQ(Comm.DrawEntry(0).back().Colour, WatchNormalColour) << "a first reading";
     EXPECT_EQ(Comm.Entries()[0]->Text, "Mem[$000F]=$ABCD");
+
+    Comm.UpdateAll();
+    EXPECT_EQ(Link.Take(), "R\r");
+    fetchRegisters();
+    dump("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E AB",
+         "CE 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F");
+    EXPECT_EQ(Comm.DrawEntry(0).back().Colour, WatchChangedColour);
+    EXPECT_EQ(Comm.Entries()[0]->Text, "Mem[$000F]=$ABCE");
 }
 
-// A command sent while the registers are being fetched (a step right after a load) makes the
-// reply on its way an old one: the registers are fetched again at the next prompt.
+// A command queued while the registers are being fetched (a step right after a load) makes the
+// reply on its way an old one: the registers are fetched again after the command.
 TEST_F(BoardSession, ARequestOutdatedWhileAwaitedIsFetchedAgain) {
     Comm.ReceiveData(">");
-    EXPECT_EQ(Link.Take(), "R\r\r");
-    Comm.ReceivedLine.clear();
-    Comm.SendText("T 1\r");
+    EXPECT_EQ(Link.Take(), "R\r");
+    Comm.Dialogue.Enqueue({.Command = "T 1\r"});
     Comm.UpdateAll();
-    Comm.ReceiveData("R\r\n" + Bytes(RegisterLine) + "\r\n");
+    Comm.ReceiveData("R\r\n" + Bytes(RegisterLine) + "\r\n\0P-E000 "s);
+    EXPECT_EQ(Link.Take(), "\r");
+    Comm.ReceiveData("\r\n\r\n\0>"s);
     EXPECT_FALSE(Comm.RegisterWatch.Valid);
-    Comm.ReceiveData("\r\n\0>T 1\r\n"s +
+    EXPECT_EQ(Link.Take(), "T 1\r");
+    Comm.ReceiveData("T 1\r\n"s +
                      "LDAA #$01            P-C002 Y-0000 X-0000 A-01 B-00 C-90 S-0041 \r\n\0>"s);
-    EXPECT_EQ(Link.Take(), "T 1\rR\r\r");
-    Comm.ReceiveData("R\r\nP-C002 Y-0000 X-0000 A-01 B-00 C-90 S-0041 \r\n");
+    EXPECT_EQ(Link.Take(), "R\r");
+    Comm.ReceiveData("R\r\nP-C002 Y-0000 X-0000 A-01 B-00 C-90 S-0041 \r\n\0P-C002 "s);
+    Comm.ReceiveData("\r\n\r\n\0>"s);
     EXPECT_TRUE(Comm.RegisterWatch.Valid);
     EXPECT_EQ(Comm.Data().Registers[RegP], 0xC002u);
 }
@@ -160,7 +225,8 @@ TEST_F(BoardSession, RemovingTheLastWatchLeavesNoRowToFetch) {
     EXPECT_EQ(
         std::count(Comm.MemoryWatch.RowWanted.begin(), Comm.MemoryWatch.RowWanted.end(), true), 0);
     Comm.ReceiveData(">");
-    Comm.ReceiveData("R\r\n" + Bytes(RegisterLine) + "\r>");
+    Comm.ReceiveData("R\r\n" + Bytes(RegisterLine) + "\r\n\0P-E000 "s);
+    Comm.ReceiveData("\r\n\r\n\0>"s);
     EXPECT_EQ(Link.Take(), "R\r\r");
     EXPECT_TRUE(Comm.MemoryWatch.Valid);
 }
@@ -178,35 +244,42 @@ TEST_F(BoardSession, TheSignOnIsRecognisedOnlyAsTheUnendedLastLine) {
     EXPECT_FALSE(Comm.RegisterWatch.Valid);
     // After the carriage return the monitor prompts, and the requests go out.
     Comm.ReceiveData("\r\n\0>"sv);
-    EXPECT_EQ(Link.Take(), "R\r\r");
+    EXPECT_EQ(Link.Take(), "R\r");
 }
 
-TEST_F(BoardSession, TheWatchdogGivesUpARequestThatReceivedNoLineForATick) {
+// A reset in the middle of a command: what was under way is given up, and the requests start
+// again at the new prompt.
+TEST_F(BoardSession, ASignOnGivesUpWhatWasUnderWay) {
     Comm.ReceiveData(">");
-    ASSERT_EQ(Comm.CurrentRequest, &Comm.RegisterWatch);
-    EXPECT_EQ(Link.Take(), "R\r\r");
-    Comm.ReceiveData("R\r"); // the echo, then silence
-    Comm.ConnectTimerTick(); // a line arrived since the last tick: kept
-    EXPECT_EQ(Comm.CurrentRequest, &Comm.RegisterWatch);
-    Comm.ConnectTimerTick(); // none since: given up, and nothing is retried without a prompt
-    EXPECT_EQ(Comm.CurrentRequest, nullptr);
-    EXPECT_EQ(Comm.LinesDelivered, 2u);
-    EXPECT_EQ(Link.Take(), "");
-    Comm.ConnectTimerTick(); // nothing outstanding
-    EXPECT_EQ(Comm.LinesAtLastTick, 2u);
-
-    Comm.ReceiveData("\r>"); // retried at the next prompt
-    EXPECT_EQ(Link.Take(), "R\r\r");
-    // No line since the last tick: given up, and sent again at once, as the prompt is still
-    // the last thing the board sent.
-    Comm.ConnectTimerTick();
-    EXPECT_EQ(Comm.LinesDelivered, 3u);
-    EXPECT_EQ(Link.Take(), "R\r\r");
+    EXPECT_EQ(Link.Take(), "R\r");
+    std::vector<std::string> reports;
+    TSubscription said = Comm.Dialogue.GaveUp.Subscribe(
+        [&](const std::string& why) { reports.push_back(why); });
+    Comm.ReceiveData("R\r\n\r\n\0"s + Bytes(TCommForm::SignOn));
+    EXPECT_EQ(reports, std::vector<std::string>{"The board has reset"});
+    EXPECT_EQ(Link.Take(), "\r");
+    EXPECT_TRUE(Comm.Dialogue.Idle());
+    Comm.ReceiveData("\r\n\0>"sv);
+    EXPECT_EQ(Link.Take(), "R\r");
 }
 
 TEST_F(BoardSession, ReceivedLinesAreBounded) {
     Comm.ReceiveData(std::string(100000, 'x'));
     EXPECT_EQ(Comm.ReceivedLine.size(), TCommForm::MaxReceivedLine);
+}
+
+// A line cut short by the port: the unsent bytes are dropped and what was under way fails.
+TEST_F(BoardSession, AStalledLineGivesUpTheCommandUnderWay) {
+    Comm.ReceiveData(">");
+    EXPECT_EQ(Link.Take(), "R\r");
+    std::vector<std::string> reports;
+    TSubscription said = Comm.Dialogue.GaveUp.Subscribe(
+        [&](const std::string& why) { reports.push_back(why); });
+    Comm.LinkStalled(12);
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"The board stopped reading: 12 bytes were not sent"});
+    EXPECT_FALSE(Comm.RegisterWatch.Valid);
+    EXPECT_EQ(Comm.CurrentRequest, nullptr);
 }
 
 TEST_F(BoardSession, WithoutAPortNothingIsSent) {

@@ -128,6 +128,7 @@ TEST(RegisterWatchLine, TheCycleCountIsTheSimulatorsWithTheCyclesOfTheLastStepOr
 
 TEST(MemoryWatchLine, ShowsElementsInTheirFormats) {
     TTargetData data;
+    data.MemoryKnown.assign(TargetMemorySize, true);
     const uint8_t bytes[] = {'A', 'B', 'C', 0xFF, 0x12, 0x34};
     std::copy(std::begin(bytes), std::end(bytes), data.CurrentMemory.begin() + 0x0100);
     data.PreviousMemory = data.CurrentMemory;
@@ -166,6 +167,7 @@ TEST(MemoryWatchLine, ShowsElementsInTheirFormats) {
 
 TEST(MemoryWatchLine, AChangedElementIsRed) {
     TTargetData data;
+    data.MemoryKnown.assign(TargetMemorySize, true);
     data.CurrentMemory[0x0201] = 7;
     TMemDebug entry;
     entry.Address = 0x0200;
