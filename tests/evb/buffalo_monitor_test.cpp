@@ -23,7 +23,7 @@ protected:
 
     // Signed on and past the first CR, with known registers.
     void SetUp() override {
-        Board.TakeOutput();
+        Drain();
         ASSERT_EQ(Prompt, Send("\r"));
         SetRegisters();
     }
@@ -39,9 +39,35 @@ protected:
         r.SP = 0x0041;
     }
 
+    // Everything the board sends until it waits for the terminal (or for time), each piece
+    // taken off the line as the loop would.
+    std::string Drain() {
+        std::string output, piece;
+        do {
+            piece = Board.TakeOutput();
+            output += piece;
+            Board.OutputDrained();
+        } while (!piece.empty());
+        return output;
+    }
+
+    // Keys sent at once, as a program on the line might, and all the board says to them.
     std::string Send(const std::string& keys) {
         Board.Receive(keys);
-        return Board.TakeOutput();
+        return Drain();
+    }
+
+    // Keys sent one at a time, each after the board has finished with the one before.
+    std::string Type(const std::string& keys) {
+        std::string output;
+        for (char key : keys)
+            output += Send(std::string(1, key));
+        return output;
+    }
+
+    std::string Wait(uint64_t cycles) {
+        Board.Advance(cycles);
+        return Drain();
     }
 
     void Place(uint16_t address, const std::vector<uint8_t>& bytes) {
@@ -52,10 +78,8 @@ protected:
     // Gives a running program time until it is back at the prompt (or the time is up).
     std::string RunUntilPrompt() {
         std::string output;
-        for (int slice = 0; slice < 100 && Board.NeedsClock(); ++slice) {
-            Board.Advance(20'000);
-            output += Board.TakeOutput();
-        }
+        for (int slice = 0; slice < 100 && Board.NeedsClock(); ++slice)
+            output += Wait(20'000);
         return output;
     }
 };
@@ -67,6 +91,7 @@ TEST(MonitorStart, SignsOnAndWaitsForAReturnBeforeThePrompt) {
     BuffaloMonitor board(machine);
     EXPECT_EQ(NewLine + "BUFFALO 3.4 (ext) - Bit User Fast Friendly Aid to Logical Operation",
               board.TakeOutput());
+    board.OutputDrained();
     board.Receive("R x\n");
     EXPECT_EQ("", board.TakeOutput()) << "nothing is echoed before the first CR";
     board.Receive("\r");
@@ -94,14 +119,17 @@ TEST_F(Monitor, RegisterDialogue) {
         {"rm c\r", "C4 1\r", "C4 " + NewLine + "S-0041 1\r\n" + Prompt, 0xC000, 0x1234, 0x9A, 0xC4},
         {"RM\r", "C1G", "C1G" + NewLine + "Bad argument" + Prompt, 0xC000, 0x1234, 0x9A, 0xD0},
         {"RM\r", "C1\x18", "C1\x18" + Prompt, 0xC000, 0x1234, 0x9A, 0xD0},
+        {"RM\r", "C1\x01", "C1\x01" + NewLine + "Bad argument" + Prompt, 0xC000, 0x1234, 0x9A,
+         0xD0},
     };
-    const std::string opened[] = {"P-C000 ", "P-C000 ", "A-9A ", "C-D0 ", "P-C000 ", "P-C000 "};
+    const std::string opened[] = {"P-C000 ", "P-C000 ", "A-9A ",  "C-D0 ",
+                                  "P-C000 ", "P-C000 ", "P-C000 "};
     for (size_t index = 0; index < std::size(cases); ++index) {
         const Case& c = cases[index];
         SetRegisters();
         const std::string echo = std::string(c.Command, std::strlen(c.Command) - 1) + "\r\n";
         EXPECT_EQ(echo + line + NewLine + opened[index], Send(c.Command)) << c.Command;
-        EXPECT_EQ(c.Reply, Send(c.Keys)) << c.Keys;
+        EXPECT_EQ(c.Reply, Type(c.Keys)) << c.Keys;
         EXPECT_EQ(c.PC, Machine.Registers().PC) << c.Keys;
         EXPECT_EQ(c.Y, Machine.Registers().Y) << c.Keys;
         EXPECT_EQ(c.A, Machine.Registers().A) << c.Keys;
@@ -187,28 +215,75 @@ TEST_F(Monitor, BreakpointTable) {
 TEST_F(Monitor, LoadTStoresS1RecordsAndSaysDone) {
     EXPECT_EQ("LOAD T\r\n", Send("LOAD T\r"));
     EXPECT_EQ("", Send("S0030000FC\rS10701008608012048\r")) << "silent while loading";
-    EXPECT_EQ(NewLine + "done" + Prompt, Send("S9030000FC\r"));
+    EXPECT_EQ("", Send("S9030000FC\r"));
+    EXPECT_EQ(NewLine + "done" + Prompt, Wait(BuffaloMonitor::LoadEndCycles));
     EXPECT_EQ("\r\n" + Prompt, Send("\r")) << "a stray CR repeats nothing";
     const std::string reply = Send("MD 0100 0100\r");
     EXPECT_EQ("MD 0100 0100\r\n" + NewLine + "0100 86 08 01 20 00 00 ", reply.substr(0, 40));
 }
 
+// The first error wins and stops the writing; a write that does not read back says "rom-" at
+// once (its CR goes out without LF during a download) and its address after the S9.
 TEST_F(Monitor, LoadTErrors) {
     struct Case {
         const char* Records;
-        std::string Result;
+        std::string WhileLoading, Result;
+        uint16_t Unwritten;
     };
+    const std::string romFailure = "\r\0rom-"s;
     const Case cases[] = {
-        {"S10701008608012049\rS9030000FC\r", NewLine + "chksum error"},
-        {"S1050200AABB93\rS104E000AA71\rS9030000FC\r", "E000 "}, // read back from the ROM
+        {"S10701008608012049\rS9030000FC\r", "", NewLine + "chksum error", 0x0100},
+        {"S1050200AABB93\rS104E000AA71\rS1050300AABB92\rS9030000FC\r", romFailure, "E000 ", 0x0300},
+        {"S10701008608012049\rS104E000AA71\rS1050300AABB92\rS9030000FC\r", "",
+         NewLine + "chksum error", 0x0300},
+        {"S1050400AABB91\rS10701008608012049\rS9030000FC\r", "", NewLine + "chksum error", 0x0100},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Records);
         Send("L T\r");
-        EXPECT_EQ(c.Result + Prompt, Send(c.Records)) << c.Records;
+        EXPECT_EQ(c.WhileLoading, Type(c.Records));
+        EXPECT_EQ(c.Result + Prompt, Wait(BuffaloMonitor::LoadEndCycles));
+        EXPECT_EQ(0x00, Machine.Peek(c.Unwritten));
     }
-    EXPECT_EQ(0xAA, Machine.Peek(0x0200));
-    EXPECT_EQ(0x00, Machine.Peek(0x0100)) << "a record with a bad checksum stores nothing";
+    EXPECT_EQ(0xAA, Machine.Peek(0x0200)) << "records before the error are stored";
+    EXPECT_EQ(0xAA, Machine.Peek(0x0400));
+    EXPECT_EQ(0xFF, Machine.Peek(0xE000));
     EXPECT_EQ("LOAD\r\n" + NewLine + "No host port" + Prompt, Send("LOAD\r"));
+}
+
+// "rom-" goes out while the download goes on, and the monitor drops what arrives meanwhile:
+// here the S9 record, so that the monitor still waits for one.
+TEST_F(Monitor, LoadTLosesWhatArrivesWhileItSaysRom) {
+    Send("LOAD T\r");
+    EXPECT_EQ("\r\0rom-"s, Send("S104E000AA71\rS9030000FC\r"));
+    EXPECT_FALSE(Board.NeedsClock());
+    EXPECT_EQ("", Type("S9030000FC\r"));
+    EXPECT_EQ("E000 " + Prompt, Wait(BuffaloMonitor::LoadEndCycles));
+}
+
+// After the S9 record the monitor waits a second, then reads and drops the one byte the SCI
+// kept; what came after it was lost.
+TEST_F(Monitor, LoadTWaitsAfterTheEndRecordAndDropsWhatArrives) {
+    struct Case {
+        const char* AfterEnd;
+    };
+    const Case cases[] = {{""}, {"\r"}, {"\r\n"}, {"R\r"}, {"MD C000\r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.AfterEnd);
+        Send("LOAD T\r");
+        EXPECT_EQ("", Send("S10701008608012048\rS9030000FC"));
+        EXPECT_TRUE(Board.NeedsClock()) << "the wait passes on the E clock";
+        EXPECT_EQ("", Send(c.AfterEnd));
+        EXPECT_EQ("", Wait(BuffaloMonitor::LoadEndCycles - 1));
+        EXPECT_EQ(NewLine + "done" + Prompt, Wait(1));
+        EXPECT_FALSE(Board.NeedsClock());
+    }
+}
+
+TEST_F(Monitor, LoadWithAHostCommandWaitsForControlX) {
+    EXPECT_EQ("LOAD T \r\n", Send("LOAD T \r"));
+    EXPECT_EQ("", Send("R\r\x01\x7F"));
+    EXPECT_EQ(Prompt, Send("\x18"));
 }
 
 TEST_F(Monitor, LoadTAddsTheOffset) {
@@ -242,9 +317,9 @@ TEST_F(Monitor, GoStopsAtABreakpointWithTheRegisterLine) {
     // P steps over the breakpoint under the PC and stops there again, one loop later.
     EXPECT_EQ("P\r\n", Send("P\r"));
     EXPECT_EQ(NewLine + "P-C003 Y-1234 X-5678 A-03 B-BC C-90 S-0041 " + Prompt, RunUntilPrompt());
-    // G stops at once on a breakpoint under the PC, as the SWI there runs first.
-    EXPECT_EQ("G\r\n" + NewLine + "P-C003 Y-1234 X-5678 A-03 B-BC C-90 S-0041 " + Prompt,
-              Send("G\r"));
+    // G stops on a breakpoint under the PC at once, as the SWI there runs first.
+    EXPECT_EQ("G\r\n", Send("G\r"));
+    EXPECT_EQ(NewLine + "P-C003 Y-1234 X-5678 A-03 B-BC C-90 S-0041 " + Prompt, RunUntilPrompt());
 }
 
 TEST_F(Monitor, TheProgramsOwnSwiReturnsToTheMonitor) {
@@ -279,11 +354,158 @@ TEST_F(Monitor, CommandLineEditingAndErrors) {
         {"\r", "\r\n" + NewLine + "0000 " + Prompt}, // the last line again
         {"\b", "\b" + Prompt},
         {"MD\x18", "MD\x18" + Prompt},
+        {"MD\x7F", "MD\x7F" + Prompt},
+        {"\x18", "\x18" + Prompt},
+        {"\x01\r", "\x01\r\n" + NewLine + "What?" + Prompt}, // Ctrl-A is no cancel here
         {"\n", "\n\r"},
         {"\r", "\r\n" + NewLine + "What?" + Prompt}, // a line of LF only
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.Reply, Send(c.Keys)) << c.Keys;
+        EXPECT_EQ(c.Reply, Type(c.Keys)) << c.Keys;
+}
+
+// While the monitor's output is on the line it does not read the terminal: the SCI keeps the
+// first byte that arrives and loses the rest, and while a message goes out the monitor reads
+// and drops what arrives.
+TEST_F(Monitor, WhatArrivesWhileTheMonitorSendsIsLost) {
+    Place(0xC000, {'H', 'i'});
+    const std::string rows =
+        NewLine + "C000 48 69 00 00 00 00 00 00 00 00 00 00 00 00 00 00 Hi              " +
+        NewLine + "C010 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00                 ";
+    struct Case {
+        std::string Command;
+        int PiecesSent; // of the board's output, before the keys arrive
+        std::string Keys, Reply;
+    };
+    const Case cases[] = {
+        // the first key waits in the SCI for the command line, the CR after it is lost
+        {"MD C000 C01F\r", 2, "R\r", "MD C000 C01F\r\n" + rows + Prompt + "R"},
+        {"MD C000 C01F\r", 2, "\x18", "MD C000 C01F\r\n" + rows + Prompt + "\x18" + Prompt},
+        // the dump reads the key after a line to see whether to stop, and drops it
+        {"MD C000 C01F\r", 0, "R\r", "MD C000 C01F\r\n" + rows + Prompt},
+        {"R\r", 0, "\r", "R\r\n" + InitialRegisters + NewLine + "P-C000 " + "\r\n" + Prompt},
+        // a message reads and drops what arrives while it goes out
+        {"XYZ\r", 0, "R\r", "XYZ\r\n" + NewLine + "What?" + Prompt},
+        // the prompt after it does not
+        {"XYZ\r", 1, "R\r", "XYZ\r\n" + NewLine + "What?" + Prompt + "R"},
+        {"HELP\r", 0, "R\r", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Command + " " + std::to_string(c.PiecesSent));
+        Board.Receive(c.Command);
+        std::string reply;
+        for (int piece = 0; piece < c.PiecesSent; ++piece) {
+            reply += Board.TakeOutput();
+            Board.OutputDrained();
+        }
+        Board.Receive(c.Keys);
+        reply += Drain();
+        if (c.Reply.empty())
+            EXPECT_TRUE(reply.ends_with("Repeat last cmd\r\n" + Prompt)) << reply;
+        else
+            EXPECT_EQ(c.Reply, reply);
+        Send("\x18");
+    }
+    EXPECT_EQ(0xC000, Machine.Registers().PC) << "no register was changed by lost keys";
+}
+
+TEST_F(Monitor, SignOnDropsWhatArrivesBeforeItHasGone) {
+    HC11Machine machine(BuffaloMonitor::BoardConfig());
+    BuffaloMonitor board(machine);
+    board.Receive("\r");
+    EXPECT_EQ(NewLine + BuffaloMonitor::SignOn.data(), board.TakeOutput());
+    board.OutputDrained();
+    EXPECT_EQ("", board.TakeOutput()) << "the CR arrived while the sign-on went out";
+    board.Receive("\r");
+    EXPECT_EQ(Prompt, board.TakeOutput());
+}
+
+// CHKABRT after each line of MD and after each instruction of T: Ctrl-X, DEL or Ctrl-A that
+// arrived while the line went out ends the command; any other key is read and dropped.
+TEST_F(Monitor, DumpAndTraceStopBetweenLines) {
+    Place(0xC000, {0x86, 0x55, 0x4C, 0x4C, 0x4C, 0x20, 0xF9}); // LDAA #$55 ; INCA x3 ; BRA
+    const std::string row0 =
+        NewLine + "C000 86 55 4C 4C 4C 20 F9 00 00 00 00 00 00 00 00 00  ULLL           ";
+    struct Case {
+        std::string Command, Key, Reply;
+        uint16_t PC;
+    };
+    const Case cases[] = {
+        {"MD C000\r", "\x18", "MD C000\r\n" + row0 + Prompt, 0xC000},
+        {"MD C000\r", "\x7F", "MD C000\r\n" + row0 + Prompt, 0xC000},
+        {"MD C000\r", "\x01", "MD C000\r\n" + row0 + Prompt, 0xC000},
+        // the instruction has run; its registers are not shown
+        {"T 4\r", "\x18", "T 4\r\nLDAA #$55" + Prompt, 0xC002},
+        {"T 4\r", "\x01", "T 4\r\nLDAA #$55" + Prompt, 0xC002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Command + std::to_string(c.Key[0]));
+        Machine.Registers().PC = 0xC000;
+        Board.Receive(c.Command);
+        Board.Receive(c.Key);
+        EXPECT_EQ(c.Reply, Drain());
+        EXPECT_EQ(c.PC, Machine.Registers().PC);
+    }
+    Machine.Registers().PC = 0xC000;
+    Board.Receive("T 2\r");
+    Board.Receive("Q");
+    const std::string trace = Drain();
+    EXPECT_TRUE(trace.ends_with("INCA                 P-C003 Y-1234 X-5678 A-56 B-BC C-90 S-0041 " +
+                                Prompt))
+        << "another key does not stop the trace and is not read as a command: " << trace;
+}
+
+// G and P put SWI over each breakpoint's byte while the program runs, and put the bytes back
+// when the monitor returns; T never sees them.
+TEST_F(Monitor, BreakpointsAreSwiInMemoryWhileTheProgramRuns) {
+    Place(0xC000, {0x86, 0x55, 0x3F}); // LDAA #$55 ; SWI
+    Send("BR C001\r");                 // on the operand: a stale breakpoint
+    EXPECT_EQ("T\r\nLDAA #$55            P-C002 Y-1234 X-5678 A-55 B-BC C-90 S-0041 " + Prompt,
+              Send("T\r"))
+        << "the trace does not use breakpoints";
+    Machine.Registers().PC = 0xC000;
+    EXPECT_EQ("G\r\n", Send("G\r"));
+    EXPECT_EQ(0x3F, Machine.Peek(0xC001)) << "while the program runs";
+    EXPECT_EQ(NewLine + "P-C002 Y-1234 X-5678 A-3F B-BC C-90 S-0041 " + Prompt, RunUntilPrompt())
+        << "the program loaded the SWI opcode";
+    EXPECT_EQ(0x55, Machine.Peek(0xC001)) << "put back on return";
+    Machine.Registers().PC = 0xC000;
+    Send("P\r");
+    EXPECT_EQ(NewLine + "P-C002 Y-1234 X-5678 A-55 B-BC C-90 S-0041 " + Prompt, RunUntilPrompt())
+        << "P runs its first instruction before the breakpoints go in";
+    EXPECT_EQ(0x55, Machine.Peek(0xC001));
+}
+
+// The board's ABORT switch, as Ctrl-A: the program stops where it is, even a chip stopped by
+// STOP; other keys go to the program's SCI and the monitor ignores them.
+TEST_F(Monitor, ControlAAbortsARunningProgram) {
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Program;
+        const char* Registers;
+    };
+    const Case cases[] = {
+        // NOP (the breakpoint) ; LDAA #7 ; BRA *
+        {"a loop", {0x01, 0x86, 0x07, 0x20, 0xFE}, "P-C003 Y-1234 X-5678 A-07 B-BC C-D0 S-0041 "},
+        // NOP (the breakpoint) ; CLRA ; TAP ; STOP ; NOP
+        {"STOP", {0x01, 0x4F, 0x06, 0xCF, 0x01}, "P-C004 Y-1234 X-5678 A-00 B-BC C-00 S-0041 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetRegisters();
+        Place(0xC000, c.Program);
+        Send("BR C000\r");
+        Send("G C001\r");
+        RunUntilPrompt();
+        EXPECT_EQ("", Send("\x18\x7FR\r")) << "ignored by the monitor";
+        EXPECT_EQ(0x3F, Machine.Peek(0xC000));
+        EXPECT_EQ(NewLine + c.Registers + Prompt, Send("\x01"));
+        EXPECT_EQ(c.Program[0], Machine.Peek(0xC000)) << "the breakpoint's byte is back";
+        EXPECT_FALSE(Board.NeedsClock());
+        Send("BR -\r");
+    }
+    // The chip works again after STOP.
+    EXPECT_TRUE(Send("T\r").starts_with("T\r\nNOP                  P-C005 "));
 }
 
 TEST_F(Monitor, HelpHasTwentyOneLines) {

@@ -146,5 +146,113 @@ TEST(EvbProcess, RomThatCannotBeReadIsAnError) {
     }
 }
 
+// A board signed on and at its prompt, on a line at 9600 baud.
+void ConnectAtPrompt(EvbProcess& board) {
+    ASSERT_TRUE(board.Connect());
+    board.Await(SignOn);
+    board.Send("\r");
+    board.Await(">");
+}
+
+// Downloads the bytes with LOAD T, as a program that waits for the board would.
+void Download(EvbProcess& board, uint16_t address, const std::vector<uint8_t>& bytes) {
+    TS19Records program;
+    for (uint8_t value : bytes)
+        program.Emit(address++, value);
+    board.Send("LOAD T\r" + program.Text() + "\r");
+    const std::string reply = board.Await("done\r\n\0>"s);
+    ASSERT_TRUE(reply.ends_with("done\r\n\0>"s)) << reply;
+}
+
+// The board's answer to a line that it must refuse, and nothing before it: what a test sends
+// after the prompt to see that nothing else was still to come.
+void ExpectOnlyTheAnswerToNonsense(EvbProcess& board) {
+    board.Send("X\r");
+    EXPECT_EQ("X\r\n\r\n\0What?\r\n\0>"s, board.Await("What?\r\n\0>"s));
+}
+
+TEST(EvbProcess, WhatArrivesWhileTheBoardSendsIsLost) {
+    EvbProcess board(CORVID_EVB_PROGRAM, {});
+    ConnectAtPrompt(board);
+    board.Send("MD C000\rR\r"); // the R is read (and dropped) after a dump line, the CR lost
+    const std::string dump = board.Await("\r\n\0>"s);
+    EXPECT_TRUE(dump.ends_with("\r\n\0>"s)) << dump;
+    ExpectOnlyTheAnswerToNonsense(board);
+}
+
+TEST(EvbProcess, ControlXStopsADumpBetweenLines) {
+    EvbProcess board(CORVID_EVB_PROGRAM, {});
+    ConnectAtPrompt(board);
+    board.Send("MD C000 C3FF\r");
+    std::string reply = board.Await("C000 ");
+    board.Send("\x18");
+    reply += board.Await("\r\n\0>"s);
+    ASSERT_TRUE(reply.ends_with("\r\n\0>"s)) << reply;
+    size_t rows = 0;
+    for (size_t at = reply.find("\r\n\0C"s); at != std::string::npos;
+         at = reply.find("\r\n\0C"s, at + 1))
+        ++rows;
+    EXPECT_LT(rows, 64u);
+    ExpectOnlyTheAnswerToNonsense(board);
+}
+
+TEST(EvbProcess, DownloadEndsAfterAWaitThatLosesWhatArrives) {
+    EvbProcess board(CORVID_EVB_PROGRAM, {});
+    ConnectAtPrompt(board);
+    TS19Records program;
+    program.Emit(0xC000, 0x86);
+    board.Send("LOAD T\r" + program.Text() + "\rR\r");
+    const std::string reply = board.Await("done\r\n\0>"s);
+    EXPECT_EQ("LOAD T\r\n\r\n\0done\r\n\0>"s, reply);
+    ExpectOnlyTheAnswerToNonsense(board);
+}
+
+TEST(EvbProcess, DownloadIntoRomSaysRomAndTheAddress) {
+    EvbProcess board(CORVID_EVB_PROGRAM, {});
+    ConnectAtPrompt(board);
+    TS19Records program;
+    for (int offset = 0; offset < 64; ++offset)
+        program.Emit(offset < 32 ? 0xE000 + offset : 0xC000 + offset, 0x55);
+    board.Send("LOAD T\r" + program.Text() + "\r");
+    EXPECT_EQ("LOAD T\r\n\r\0rom-E000 \r\n\0>"s, board.Await("\r\n\0>"s));
+    board.Send("MD C020 C020\r");
+    EXPECT_NE(std::string::npos, board.Await("\r\n\0>"s).find("C020 00 00 "))
+        << "nothing is written after the error";
+}
+
+TEST(EvbProcess, AStaleBreakpointOnAnOperandChangesTheProgram) {
+    EvbProcess board(CORVID_EVB_PROGRAM, {});
+    ConnectAtPrompt(board);
+    Download(board, 0xC000, {0x86, 0x55, 0x3F}); // LDAA #$55 ; SWI
+    board.Send("BR C001\r");
+    board.Await("\r\n\0>"s);
+    board.Send("G C000\r");
+    EXPECT_EQ("G C000\r\n\r\n\0P-C002 Y-0000 X-0000 A-3F B-00 C-D0 S-0041 \r\n\0>"s,
+              board.Await("\r\n\0>"s));
+    board.Send("MD C000 C000\r");
+    EXPECT_NE(std::string::npos, board.Await("\r\n\0>"s).find("C000 86 55 3F "));
+}
+
+TEST(EvbProcess, ControlAIsTheAbortSwitch) {
+    EvbProcess board(CORVID_EVB_PROGRAM, {});
+    ConnectAtPrompt(board);
+    Download(board, 0xC000, {0x20, 0xFE}); // BRA *
+    board.Send("G C000\r");
+    EXPECT_EQ("G C000\r\n", board.Await("\r\n"));
+    board.Send("\x18\x7F"); // the program's, not the monitor's
+    board.Send("\x01");
+    EXPECT_EQ("\r\n\0P-C000 Y-0000 X-0000 A-00 B-00 C-D0 S-0041 \r\n\0>"s, board.Await("\r\n\0>"s));
+    ExpectOnlyTheAnswerToNonsense(board);
+}
+
+TEST(EvbProcess, RomThatIsNoS19FileIsOneLine) {
+    testing::ScratchDirectory scratch;
+    const fs::path text = scratch.Path / "notes.s19";
+    std::ofstream(text) << "These are\nnot S-records\nat all.\n";
+    EvbProcess board(CORVID_EVB_PROGRAM, {"--rom", text.string()});
+    EXPECT_EQ(2, board.Wait());
+    EXPECT_EQ("corvid-evb: " + text.string() + " is not an S19 file\n", board.Errors());
+}
+
 } // namespace
 } // namespace corvid

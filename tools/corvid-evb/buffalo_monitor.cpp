@@ -142,8 +142,14 @@ bool IsBlank(char c) {
     return c == ' ' || c == ',' || c == '\t';
 }
 
+// What CHKABRT takes as a request to abandon a command.
 bool IsAbort(uint8_t byte) {
     return byte == ControlX || byte == Delete || byte == ControlA;
+}
+
+// What cancels a line being typed.
+bool IsCancel(uint8_t byte) {
+    return byte == ControlX || byte == Delete;
 }
 
 int HexValue(uint8_t c) {
@@ -222,17 +228,7 @@ MachineConfig BuffaloMonitor::BoardConfig() {
 
 BuffaloMonitor::BuffaloMonitor(HC11Machine& machine) : Machine(machine) {
     Machine.SetObserver(this);
-    const uint16_t registers = Machine.RegisterBase();
-    Machine.Poke(registers + Reg::OPTION, 0x93);
-    Machine.Poke(registers + Reg::TMSK2, 0x00);
-    Machine.Poke(registers + Reg::BPROT, 0x00);
-    // OC5's pin, wired to XIRQ, goes high now and stays so: the trace of a real board pulls
-    // it low only for a moment, and here the machine's own step does that work.
-    Machine.Poke(registers + Reg::TCTL1, 0x03);
-    Machine.Poke(registers + Reg::CFORC, 0x08);
-    Machine.Poke(registers + Reg::BAUD, 0x30);
-    Machine.Poke(registers + Reg::SCCR1, 0x00);
-    Machine.Poke(registers + Reg::SCCR2, 0x0C);
+    SetUpChip();
     for (size_t offset = 0; offset < sizeof StopItCode; ++offset)
         Machine.Poke(static_cast<uint16_t>(StopIt + offset), StopItCode[offset]);
     // A program's own handlers (a JMP already there) survive, as on the board.
@@ -245,20 +241,101 @@ BuffaloMonitor::BuffaloMonitor(HC11Machine& machine) : Machine(machine) {
     }
     Machine.Registers().SP = UserStack;
     Machine.Registers().CCR = UserCcr;
-    Output += NewLine;
-    Output += SignOn;
+    Message(SignOn);
 }
 
 BuffaloMonitor::~BuffaloMonitor() {
     Machine.SetObserver(nullptr);
 }
 
+// The registers the monitor sets at reset.
+void BuffaloMonitor::SetUpChip() {
+    const uint16_t registers = Machine.RegisterBase();
+    Machine.Poke(registers + Reg::OPTION, 0x93);
+    Machine.Poke(registers + Reg::TMSK2, 0x00);
+    Machine.Poke(registers + Reg::BPROT, 0x00);
+    // OC5's pin, wired to XIRQ, goes high now and stays so: the trace of a real board pulls
+    // it low only for a moment, and here the machine's own step does that work.
+    Machine.Poke(registers + Reg::TCTL1, 0x03);
+    Machine.Poke(registers + Reg::CFORC, 0x08);
+    Machine.Poke(registers + Reg::BAUD, 0x30);
+    Machine.Poke(registers + Reg::SCCR1, 0x00);
+    Machine.Poke(registers + Reg::SCCR2, 0x0C);
+}
+
+// Output and the line -----------------------------------------------------------------------
+
+void BuffaloMonitor::Emit(std::string_view text, Arrival keys) {
+    if (text.empty())
+        return;
+    if (!Queue.empty() && Queue.back().Keys == keys)
+        Queue.back().Text += text;
+    else
+        Queue.push_back({std::string(text), keys});
+}
+
 std::string BuffaloMonitor::TakeOutput() {
-    return std::exchange(Output, {});
+    std::string text;
+    while (!OnLine && !Queue.empty()) {
+        text += Queue.front().Text;
+        if (Queue.front().Keys != Arrival::Unheeded)
+            OnLine = Queue.front().Keys;
+        Queue.pop_front();
+    }
+    return text;
+}
+
+void BuffaloMonitor::OutputDrained() {
+    OnLine.reset();
+    Continue();
+}
+
+bool BuffaloMonitor::OutputWaiting() const {
+    return OnLine || std::any_of(Queue.begin(), Queue.end(), [](const Piece& piece) {
+               return piece.Keys != Arrival::Unheeded;
+           });
+}
+
+bool BuffaloMonitor::Busy() const {
+    return OutputWaiting() || AfterDrain || State == Mode::LoadEnding;
+}
+
+BuffaloMonitor::Arrival BuffaloMonitor::CurrentArrival() const {
+    if (OnLine)
+        return *OnLine;
+    for (const Piece& piece : Queue)
+        if (piece.Keys != Arrival::Unheeded)
+            return piece.Keys;
+    return Arrival::Kept;
+}
+
+// A byte that arrives while the monitor does not read the terminal.
+void BuffaloMonitor::Overhear(uint8_t byte) {
+    if (CurrentArrival() == Arrival::Kept && !ReceiveRegister)
+        ReceiveRegister = byte;
+}
+
+void BuffaloMonitor::Then(std::function<void()> step) {
+    AfterDrain = std::move(step);
+}
+
+// Runs the command's next steps while nothing it printed is still on the line; once the
+// monitor reads the terminal again, it reads the byte the SCI kept first.
+void BuffaloMonitor::Continue() {
+    while (AfterDrain && !OutputWaiting())
+        std::exchange(AfterDrain, {})();
+    if (!Busy() && ReceiveRegister)
+        ReceiveByte(*std::exchange(ReceiveRegister, std::nullopt));
+}
+
+// CHKABRT: the byte the SCI kept while a line went out, if it is one that abandons the command.
+bool BuffaloMonitor::AbortRequested() {
+    const std::optional<uint8_t> byte = std::exchange(ReceiveRegister, std::nullopt);
+    return byte && IsAbort(*byte);
 }
 
 void BuffaloMonitor::SerialTransmitted(uint8_t value) {
-    Output += static_cast<char>(value);
+    Emit(std::string_view(reinterpret_cast<const char*>(&value), 1), Arrival::Unheeded);
 }
 
 // Input ------------------------------------------------------------------------------------
@@ -266,16 +343,25 @@ void BuffaloMonitor::SerialTransmitted(uint8_t value) {
 void BuffaloMonitor::Receive(std::string_view bytes) {
     for (char c : bytes) {
         const auto byte = static_cast<uint8_t>(c);
-        if (State == Mode::Running)
-            Machine.ReceiveSerial(byte); // the program owns the SCI now
+        if (State == Mode::Running || State == Mode::Halted)
+            ProgramByte(byte);
+        else if (Busy())
+            Overhear(byte & 0x7F);
         else
             ReceiveByte(byte & 0x7F);
     }
 }
 
+// While the program runs the SCI is its own, and the monitor does not look at it; Ctrl-A is
+// the board's ABORT switch, which a board in software has nowhere else.
+void BuffaloMonitor::ProgramByte(uint8_t byte) {
+    if ((byte & 0x7F) == ControlA)
+        Abort();
+    else if (State == Mode::Running)
+        Machine.ReceiveSerial(byte);
+}
+
 void BuffaloMonitor::ReceiveByte(uint8_t byte) {
-    if (std::exchange(SwallowLineEnd, false) && (byte == Return || byte == LineFeed))
-        return;
     switch (State) {
     case Mode::AwaitingFirstReturn:
         if (byte == Return)
@@ -293,9 +379,15 @@ void BuffaloMonitor::ReceiveByte(uint8_t byte) {
     case Mode::Loading:
         LoadingByte(byte);
         break;
+    case Mode::HostLoad:
+        if (byte == ControlX)
+            Prompt();
+        break;
     case Mode::StopAt:
         StopAtByte(byte);
         break;
+    case Mode::Printing:
+    case Mode::LoadEnding:
     case Mode::Running:
     case Mode::Halted:
         break;
@@ -304,11 +396,11 @@ void BuffaloMonitor::ReceiveByte(uint8_t byte) {
 
 void BuffaloMonitor::Echo(uint8_t byte) {
     if (byte == Return)
-        Output += "\r\n";
+        Emit("\r\n", Arrival::Unheeded);
     else if (byte == LineFeed)
-        Output += "\n\r";
+        Emit("\n\r", Arrival::Unheeded);
     else
-        Output += static_cast<char>(byte);
+        Emit(std::string_view(reinterpret_cast<const char*>(&byte), 1), Arrival::Unheeded);
 }
 
 void BuffaloMonitor::CommandLineByte(uint8_t byte) {
@@ -320,7 +412,7 @@ void BuffaloMonitor::CommandLineByte(uint8_t byte) {
     } else if (byte == '/') {
         Line += '/';
         Execute(LastLine = Line);
-    } else if (IsAbort(byte) || (byte == Backspace && Line.empty())) {
+    } else if (IsCancel(byte) || (byte == Backspace && Line.empty())) {
         Prompt();
     } else if (byte == Backspace) {
         Line.pop_back();
@@ -331,16 +423,22 @@ void BuffaloMonitor::CommandLineByte(uint8_t byte) {
     }
 }
 
+// During a download the monitor's output adds no LF to a CR.
+std::string_view BuffaloMonitor::LineStart() const {
+    return AutoLineFeed ? NewLine : std::string_view("\r\0", 2);
+}
+
 void BuffaloMonitor::Prompt() {
     State = Mode::CommandLine;
     Line.clear();
-    Output += NewLine;
-    Output += '>';
+    Print(LineStart());
+    Print(">");
 }
 
+// OUTSTRG: a new line and the text, reading (and dropping) what arrives meanwhile.
 void BuffaloMonitor::Message(std::string_view text) {
-    Output += NewLine;
-    Output += text;
+    Emit(LineStart(), Arrival::Dropped);
+    Emit(text, Arrival::Dropped);
 }
 
 void BuffaloMonitor::Refuse(std::string_view message) {
@@ -437,7 +535,7 @@ void BuffaloMonitor::Register(std::string_view arguments) {
         }
         RegisterIndex = static_cast<int>(index);
     }
-    Output += RegisterLine();
+    Print(RegisterLine());
     OpenRegister();
 }
 
@@ -446,9 +544,8 @@ void BuffaloMonitor::OpenRegister() {
     const uint16_t values[] = {r.PC, r.Y, r.X, r.A, r.B, r.CCR, r.SP};
     const char name = RegisterNames[RegisterIndex];
     const bool wide = name != 'A' && name != 'B' && name != 'C';
-    Output += NewLine;
-    Output += name;
-    Output += '-' + Hex(values[RegisterIndex], wide ? 4 : 2) + ' ';
+    Print(NewLine);
+    Print(name + ("-" + Hex(values[RegisterIndex], wide ? 4 : 2) + ' '));
     State = Mode::RegisterEntry;
     Entry = 0;
     EntryDigits = 0;
@@ -463,7 +560,7 @@ void BuffaloMonitor::RegisterEntryByte(uint8_t byte) {
     }
     const bool next = IsBlank(static_cast<char>(byte));
     if (byte != Return && !next) {
-        if (!IsAbort(byte))
+        if (!IsCancel(byte))
             Message("Bad argument");
         Prompt();
         return;
@@ -503,7 +600,8 @@ void BuffaloMonitor::RegisterEntryByte(uint8_t byte) {
     OpenRegister();
 }
 
-// MD: sixteen bytes a line from the start's line to the line holding the end.
+// MD: sixteen bytes a line from the start's line to the line holding the end, each line sent
+// before the next is made, so that Ctrl-X can stop the dump between lines.
 void BuffaloMonitor::Dump(std::string_view arguments) {
     Arguments fields(arguments);
     uint16_t first = MemoryPointer;
@@ -521,27 +619,39 @@ void BuffaloMonitor::Dump(std::string_view arguments) {
         return;
     }
     MemoryPointer = first;
-    uint32_t address = first & 0xFFF0;
-    do {
-        std::string text;
-        Output += NewLine;
-        Output += Hex(address, 4) + ' ';
-        for (uint32_t offset = 0; offset < 16; ++offset) {
-            const uint8_t value = Machine.Peek(static_cast<uint16_t>(address + offset));
-            Output += Hex(value, 2) + ' ';
-            text += value >= 0x20 && value <= 0x7A ? static_cast<char>(value) : ' ';
-        }
-        Output += text;
-        address += 16;
-    } while (address <= last && address <= 0xFFFF);
-    Prompt();
+    DumpAddress = first & 0xFFF0;
+    DumpLast = last;
+    State = Mode::Printing;
+    DumpLine();
+}
+
+void BuffaloMonitor::DumpLine() {
+    std::string row = Hex(DumpAddress, 4) + ' ';
+    std::string text;
+    for (uint32_t offset = 0; offset < 16; ++offset) {
+        const uint8_t value = Machine.Peek(static_cast<uint16_t>(DumpAddress + offset));
+        row += Hex(value, 2) + ' ';
+        text += value >= 0x20 && value <= 0x7A ? static_cast<char>(value) : ' ';
+    }
+    Print(NewLine);
+    Print(row + text);
+    DumpAddress += 16;
+    Then([this] {
+        if (AbortRequested() || DumpAddress > DumpLast || DumpAddress > 0xFFFF)
+            Prompt();
+        else
+            DumpLine();
+    });
 }
 
 // The monitor's WRITE: the store, then a read back that shows whether memory took it.
 bool BuffaloMonitor::WriteByte(uint16_t address, uint8_t value) {
     if (!Machine.IsRom(address))
         Machine.Poke(address, value);
-    return Machine.Peek(address) == value;
+    if (Machine.Peek(address) == value)
+        return true;
+    Message("rom-");
+    return false;
 }
 
 // MM: one byte open at a time; the key after the new value says where to go next.
@@ -558,10 +668,10 @@ void BuffaloMonitor::Memory(std::string_view arguments) {
 
 void BuffaloMonitor::OpenMemory(bool onNewLine) {
     if (onNewLine) {
-        Output += NewLine;
-        Output += Hex(MemoryAddress, 4) + ' ';
+        Print(NewLine);
+        Print(Hex(MemoryAddress, 4) + ' ');
     }
-    Output += Hex(Machine.Peek(MemoryAddress), 2) + ' ';
+    Print(Hex(Machine.Peek(MemoryAddress), 2) + ' ');
     State = Mode::MemoryEntry;
     Entry = 0;
     EntryDigits = 0;
@@ -585,8 +695,8 @@ void BuffaloMonitor::MemoryEntryByte(uint8_t byte) {
         Refuse("Command?");
         return;
     }
-    if (EntryDigits > 0 && !WriteByte(MemoryAddress, static_cast<uint8_t>(Entry)))
-        Message("rom-");
+    if (EntryDigits > 0)
+        WriteByte(MemoryAddress, static_cast<uint8_t>(Entry));
     if (byte == Return) {
         Prompt();
         return;
@@ -602,7 +712,8 @@ void BuffaloMonitor::MemoryEntryByte(uint8_t byte) {
     }
 }
 
-// BR: add, remove (-addr) or clear (-) entries, then show the table.
+// BR: add, remove (-addr) or clear (-) entries, then show the table. An address joins the
+// table only where a test write of SWI reads back.
 void BuffaloMonitor::Break(std::string_view arguments) {
     Arguments fields(arguments);
     while (!fields.AtEnd()) {
@@ -635,8 +746,7 @@ void BuffaloMonitor::Break(std::string_view arguments) {
         }
         const uint8_t old = Machine.Peek(*address);
         if (!WriteByte(*address, SwiOpcode)) {
-            Message("rom-");
-            Output += Hex(*address, 4) + ' ';
+            Print(Hex(*address, 4) + ' ');
             break;
         }
         WriteByte(*address, old);
@@ -647,9 +757,9 @@ void BuffaloMonitor::Break(std::string_view arguments) {
 }
 
 void BuffaloMonitor::PrintBreakpoints() {
-    Output += NewLine;
+    Print(NewLine);
     for (uint16_t address : Breakpoints)
-        Output += Hex(address, 4) + ' ';
+        Print(Hex(address, 4) + ' ');
 }
 
 // RUNONE: the trace clears X in the user's CCR, and the program cannot set it again.
@@ -658,7 +768,9 @@ RunResult BuffaloMonitor::StepOnce() {
     return Machine.Step();
 }
 
-// T [n]: each instruction disassembled before it runs, with the registers after it.
+// T [n]: each instruction disassembled before it runs, with the registers after it. The
+// disassembly goes out first; Ctrl-X that arrived meanwhile ends the trace after the
+// instruction ran, before its registers are shown.
 void BuffaloMonitor::Trace(std::string_view arguments) {
     Arguments fields(arguments);
     int count = 1;
@@ -670,19 +782,35 @@ void BuffaloMonitor::Trace(std::string_view arguments) {
         }
         count = (number & 0xFF) == 0 ? 256 : number & 0xFF;
     }
-    for (int step = 0; step < count; ++step) {
-        const uint16_t pc = Machine.Registers().PC;
-        std::array<uint8_t, 5> bytes{};
-        for (size_t offset = 0; offset < bytes.size(); ++offset)
-            bytes[offset] = Machine.Peek(static_cast<uint16_t>(pc + offset));
-        std::string text = MonitorDisassembly(bytes, pc);
-        text.resize(std::max<size_t>(text.size() + 1, TraceColumn), ' ');
+    TraceLeft = count;
+    State = Mode::Printing;
+    TraceStep(true);
+}
+
+void BuffaloMonitor::TraceStep(bool first) {
+    const uint16_t pc = Machine.Registers().PC;
+    std::array<uint8_t, 5> bytes{};
+    for (size_t offset = 0; offset < bytes.size(); ++offset)
+        bytes[offset] = Machine.Peek(static_cast<uint16_t>(pc + offset));
+    const std::string text = MonitorDisassembly(bytes, pc);
+    if (!first)
+        Print(NewLine);
+    Print(text);
+    const size_t padding = std::max<size_t>(text.size() + 1, TraceColumn) - text.size();
+    Then([this, padding] {
         StepOnce();
-        if (step > 0)
-            Output += NewLine;
-        Output += text + RegisterLine();
-    }
-    Prompt();
+        if (AbortRequested()) {
+            Prompt();
+            return;
+        }
+        Print(std::string(padding, ' ') + RegisterLine());
+        Then([this] {
+            if (--TraceLeft == 0)
+                Prompt();
+            else
+                TraceStep(false);
+        });
+    });
 }
 
 // STOPAT [addr]: traced silently, one instruction at a time as time passes (see Advance),
@@ -706,8 +834,8 @@ bool BuffaloMonitor::InsideStopAtWindow() const {
 }
 
 void BuffaloMonitor::FinishStopAt() {
-    Output += NewLine;
-    Output += RegisterLine();
+    Print(NewLine);
+    Print(RegisterLine());
     Prompt();
 }
 
@@ -716,8 +844,8 @@ void BuffaloMonitor::StopAtByte(uint8_t byte) {
         Prompt();
 }
 
-// P: the instruction at the program counter first (a breakpoint there is stepped over),
-// then on like G.
+// P: the instruction at the program counter first, without breakpoints (so one there is
+// stepped over), then on like G.
 void BuffaloMonitor::Proceed(std::string_view) {
     StepOnce();
     StartRunning();
@@ -732,28 +860,52 @@ void BuffaloMonitor::Go(std::string_view arguments) {
     StartRunning();
 }
 
-// The board puts SWI at each breakpoint and its own handler behind the SWI vector; here the
-// machine stops at breakpoints itself, and at the handler's address, so both return alike.
+// As the board's monitor does: SWI written over each breakpoint's byte, and the monitor's
+// handler behind the SWI vector, so that a stale breakpoint on an operand corrupts the program
+// as it would on the board. The machine stops where the handler begins.
 void BuffaloMonitor::StartRunning() {
-    const uint16_t pc = Machine.Registers().PC;
-    if (pc != 0 && std::find(Breakpoints.begin(), Breakpoints.end(), pc) != Breakpoints.end()) {
-        ReturnToMonitor(); // the SWI in place of the breakpoint's opcode runs at once
-        return;
-    }
     SavedSwiVector = Machine.PeekWord(SwiJump + 1);
     Machine.Poke(SwiJump, JmpOpcode);
     Machine.Poke(SwiJump + 1, static_cast<uint8_t>(SwiEntry >> 8));
     Machine.Poke(SwiJump + 2, static_cast<uint8_t>(SwiEntry));
+    for (size_t index = 0; index < Breakpoints.size(); ++index) {
+        if (Breakpoints[index] == 0)
+            continue;
+        PatchedBytes[index] = Machine.Peek(Breakpoints[index]);
+        WriteByte(Breakpoints[index], SwiOpcode);
+    }
+    BreakpointsInserted = true;
     Machine.ClearBreakpoints();
-    for (uint16_t address : Breakpoints)
-        if (address != 0)
-            Machine.SetBreakpoint(address);
     Machine.SetBreakpoint(SwiEntry);
     State = Mode::Running;
 }
 
+// The program's bytes back where breakpoints were, and the program's SWI vector.
+void BuffaloMonitor::LeaveProgram() {
+    Machine.ClearBreakpoints();
+    if (!std::exchange(BreakpointsInserted, false))
+        return; // stopped under STOPAT, which uses none
+    Machine.Poke(SwiJump + 1, static_cast<uint8_t>(SavedSwiVector >> 8));
+    Machine.Poke(SwiJump + 2, static_cast<uint8_t>(SavedSwiVector));
+    for (size_t index = 0; index < Breakpoints.size(); ++index)
+        if (Breakpoints[index] != 0)
+            WriteByte(Breakpoints[index], PatchedBytes[index]);
+}
+
+bool BuffaloMonitor::NeedsClock() const {
+    return State == Mode::Running || State == Mode::StopAt || State == Mode::LoadEnding;
+}
+
 void BuffaloMonitor::Advance(uint64_t cycles) {
-    if (State == Mode::StopAt) {
+    switch (State) {
+    case Mode::LoadEnding:
+        WaitCycles -= std::min(cycles, WaitCycles);
+        if (WaitCycles == 0) {
+            ReceiveRegister.reset(); // read and thrown away
+            FinishLoad();
+        }
+        return;
+    case Mode::StopAt: {
         const uint64_t start = Machine.Cycles();
         while (State == Mode::StopAt && Machine.Cycles() - start < cycles) {
             if (StepOnce().Reason == StopReason::Stopped) {
@@ -765,44 +917,70 @@ void BuffaloMonitor::Advance(uint64_t cycles) {
         }
         return;
     }
-    if (State != Mode::Running)
+    case Mode::Running:
+        RunProgram(cycles);
         return;
-    const RunResult result = Machine.Run(cycles);
-    if (result.Reason == StopReason::Breakpoint) {
-        Machine.ClearBreakpoints();
-        Machine.Poke(SwiJump + 1, static_cast<uint8_t>(SavedSwiVector >> 8));
-        Machine.Poke(SwiJump + 2, static_cast<uint8_t>(SavedSwiVector));
-        if (Machine.Registers().PC == SwiEntry) {
-            // The program's registers as the SWI stacked them; the PC back on the SWI.
-            CpuRegisters& r = Machine.Registers();
-            const uint16_t frame = static_cast<uint16_t>(r.SP + 1);
-            r.CCR = Machine.Peek(frame);
-            r.B = Machine.Peek(frame + 1);
-            r.A = Machine.Peek(frame + 2);
-            r.X = Machine.PeekWord(frame + 3);
-            r.Y = Machine.PeekWord(frame + 5);
-            r.PC = static_cast<uint16_t>(Machine.PeekWord(frame + 7) - 1);
-            r.SP = static_cast<uint16_t>(r.SP + SavedFrameBytes);
-        }
-        ReturnToMonitor();
-    } else if (result.Reason == StopReason::Stopped) {
-        State = Mode::Halted;
+    default:
+        return;
     }
+}
+
+void BuffaloMonitor::RunProgram(uint64_t cycles) {
+    const RunResult result = Machine.Run(cycles);
+    if (result.Reason == StopReason::Stopped) {
+        State = Mode::Halted;
+        return;
+    }
+    if (result.Reason != StopReason::Breakpoint)
+        return;
+    // In the monitor's SWI handler: the program's registers as the SWI stacked them, the PC
+    // back on the SWI.
+    CpuRegisters& r = Machine.Registers();
+    const uint16_t frame = static_cast<uint16_t>(r.SP + 1);
+    r.CCR = Machine.Peek(frame);
+    r.B = Machine.Peek(frame + 1);
+    r.A = Machine.Peek(frame + 2);
+    r.X = Machine.PeekWord(frame + 3);
+    r.Y = Machine.PeekWord(frame + 5);
+    r.PC = static_cast<uint16_t>(Machine.PeekWord(frame + 7) - 1);
+    r.SP = static_cast<uint16_t>(r.SP + SavedFrameBytes);
+    LeaveProgram();
+    ReturnToMonitor();
+}
+
+// ABORT: the program stops between two instructions, its registers as they are. A chip that
+// waits (WAI) or has stopped (STOP) is woken by a reset that keeps those registers, as the
+// board's abort interrupt would wake it.
+void BuffaloMonitor::Abort() {
+    if (Machine.State() != CpuState::Running) {
+        const CpuRegisters program = Machine.Registers();
+        Machine.Reset();
+        Machine.Registers() = program;
+        SetUpChip();
+    }
+    LeaveProgram();
+    ReturnToMonitor();
 }
 
 void BuffaloMonitor::ReturnToMonitor() {
-    Output += NewLine;
-    Output += RegisterLine();
+    Print(NewLine);
+    Print(RegisterLine());
     Prompt();
 }
 
-// LOAD T: S1 records from the terminal, silently, until an S9.
+// LOAD T: S1 records from the terminal, silently, until an S9. With any other argument LOAD
+// wants the host port, which this board has not: without one it waits for Ctrl-X.
 void BuffaloMonitor::Load(std::string_view arguments) {
-    if (arguments != " T" && arguments != " t") {
+    if (arguments.empty()) {
         Refuse("No host port");
         return;
     }
+    if (arguments != " T" && arguments != " t") {
+        State = Mode::HostLoad;
+        return;
+    }
     Download = LoadState();
+    AutoLineFeed = false;
     State = Mode::Loading;
 }
 
@@ -834,14 +1012,20 @@ void BuffaloMonitor::LoadingByte(uint8_t byte) {
         return;
     load.Step = LoadState::Phase::SeekS;
     if (load.EndRecord) {
-        FinishLoad();
+        State = Mode::LoadEnding;
+        WaitCycles = LoadEndCycles;
         return;
     }
+    if (load.Error == LoadState::Failure::None)
+        StoreRecord();
+}
+
+// Each byte through WRITE, which says "rom-" at once where memory does not take it.
+void BuffaloMonitor::StoreRecord() {
+    LoadState& load = Download;
     uint8_t sum = 0;
     for (uint8_t value : load.Bytes)
         sum = static_cast<uint8_t>(sum + value);
-    if (load.Error != LoadState::Failure::None)
-        return;
     if (sum != 0xFF || load.Bytes.size() < 4) {
         load.Error = LoadState::Failure::Checksum;
         return;
@@ -858,7 +1042,11 @@ void BuffaloMonitor::LoadingByte(uint8_t byte) {
     }
 }
 
+// After the wait: the result, then the prompt. A failed write already said "rom-"; its
+// address follows on the same line.
 void BuffaloMonitor::FinishLoad() {
+    LastLine = "~"; // a stray CR after the download repeats nothing
+    AutoLineFeed = true;
     switch (Download.Error) {
     case LoadState::Failure::None:
         Message("done");
@@ -867,11 +1055,9 @@ void BuffaloMonitor::FinishLoad() {
         Message("chksum error");
         break;
     case LoadState::Failure::ReadBack:
-        Output += Hex(Download.FailedAddress, 4) + ' ';
+        Print(Hex(Download.FailedAddress, 4) + ' ');
         break;
     }
-    LastLine = "~"; // a stray CR after the download repeats nothing
-    SwallowLineEnd = true;
     Prompt();
 }
 
@@ -889,15 +1075,16 @@ void BuffaloMonitor::Offset(std::string_view arguments) {
         }
         LoadOffset = negative ? static_cast<uint16_t>(-number) : number;
     }
-    Message(Hex(LoadOffset, 4) + ' ');
+    Print(NewLine);
+    Print(Hex(LoadOffset, 4) + ' ');
     Prompt();
 }
 
 void BuffaloMonitor::Help() {
-    Output += NewLine;
+    Message("");
     for (std::string_view line : HelpLines) {
-        Output += line;
-        Output += "\r\n";
+        Emit(line, Arrival::Dropped);
+        Emit("\r\n", Arrival::Dropped);
     }
     Prompt();
 }

@@ -37,7 +37,13 @@ constexpr const char* Usage =
     "                     to the terminal and OC5 to XIRQ, instead of the built-in BUFFALO 3.4\n"
     "  --link PATH        also make PATH a symbolic link to the terminal (removed at exit)\n"
     "  --exit-on-hangup   end when the program on the terminal closes it (else run until\n"
-    "                     interrupted or terminated)\n";
+    "                     interrupted or terminated)\n"
+    "\n"
+    "The built-in monitor is as strict as the board: what arrives while it is still sending\n"
+    "is lost (the SCI keeps one byte), breakpoints are SWIs in memory while a program runs,\n"
+    "and Ctrl-X stops a dump or a trace between lines. The board has no switches: while a\n"
+    "program runs, Ctrl-A presses ABORT (the program stops, the monitor shows its registers\n"
+    "and prompts); every other key goes to the program's SCI.\n";
 
 struct Options {
     std::string RomFile;
@@ -76,6 +82,24 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitStatus) {
     return options;
 }
 
+// Why the ROM image cannot run, in one line: a file that holds no S-record at all is not taken
+// apart line by line (it may be anything), and of a damaged one the first fault is enough.
+std::optional<std::string> RomProblem(const std::string& fileName, const S19Image& image) {
+    if (image.Errors.empty() && !image.Blocks.empty())
+        return std::nullopt;
+    if (image.Errors.empty())
+        return fileName + " holds no data records";
+    const S19Error& first = image.Errors.front();
+    if (first.Line == 0)
+        return first.Message();
+    if (image.Blocks.empty() && !image.StartAddress)
+        return fileName + " is not an S19 file";
+    std::string text = fileName + ": " + first.Message();
+    if (image.Errors.size() > 1)
+        text += " (and " + std::to_string(image.Errors.size() - 1) + " more)";
+    return text;
+}
+
 volatile std::sig_atomic_t StopRequested = 0;
 
 void OnStopSignal(int) {
@@ -102,7 +126,8 @@ sigset_t CatchStopSignals() {
 }
 
 // Moves bytes between the terminal and the board at the speed the program on the line set,
-// and gives a running program its E clock in real time.
+// tells the board when its output has left the line, and gives it its E clock in real time
+// while it asks for one.
 class TerminalLoop {
 public:
     TerminalLoop(int terminal, VirtualBoard& board, double eClockHz, bool exitOnHangup,
@@ -127,6 +152,15 @@ public:
             Sent.Refill(speed, now);
             Pending += Board.TakeOutput();
             WritePending();
+            // The board may go on only once its output has left the line.
+            while (Pending.empty()) {
+                Board.OutputDrained();
+                const std::string more = Board.TakeOutput();
+                if (more.empty())
+                    break;
+                Pending += more;
+                WritePending();
+            }
             if (!WaitAndRead())
                 return;
         }
@@ -230,14 +264,10 @@ int main(int argc, char** argv) {
     std::optional<S19Image> rom;
     if (!options->RomFile.empty()) {
         rom = ReadS19File(options->RomFile);
-        for (const S19Error& error : rom->Errors)
-            std::fprintf(stderr, "corvid-evb: %s: %s\n", options->RomFile.c_str(),
-                         error.Message().c_str());
-        if (rom->Errors.empty() && rom->Blocks.empty())
-            std::fprintf(stderr, "corvid-evb: %s holds no data records\n",
-                         options->RomFile.c_str());
-        if (!rom->Errors.empty() || rom->Blocks.empty())
+        if (const std::optional<std::string> problem = RomProblem(options->RomFile, *rom)) {
+            std::fprintf(stderr, "corvid-evb: %s\n", problem->c_str());
             return 2;
+        }
     }
 
     PseudoTerminal terminal;

@@ -27,6 +27,7 @@ public:
     bool NeedsClock() const override { return true; }
     void Advance(uint64_t cycles) override;
     std::string TakeOutput() override;
+    void OutputDrained() override {} // the simulated SCI sends at its own baud rate
 
 private:
     void SerialTransmitted(uint8_t value) override;
