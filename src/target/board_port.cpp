@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-
 namespace corvid {
 
 TBoardPort::TBoardPort(TPluginSettings& settings, TCommForm& comm)

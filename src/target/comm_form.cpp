@@ -42,13 +42,15 @@ void TRegisterWatch::Update() {
     if (Owner.BoardMode()) {
         // "R" shows the register line and opens the program counter for change; the carriage
         // return that leaves it unchanged goes once the monitor asks for it.
-        Owner.Dialogue.Enqueue({.Command = "R\r",
-                                .Await = TMonitorAwait::RegisterField,
-                                .Line = [this](const std::string& line) { Parse(line); },
-                                .Failed = [this](const std::string&) { Owner.RequestFailed(*this); }});
-        Owner.Dialogue.Enqueue({.Command = "\r",
-                                .Done = [this] { Owner.RequestDone(*this); },
-                                .Failed = [this](const std::string&) { Owner.RequestFailed(*this); }});
+        Owner.Dialogue.Enqueue(
+            {.Command = "R\r",
+             .Await = TMonitorAwait::RegisterField,
+             .Line = [this](const std::string& line) { Parse(line); },
+             .Failed = [this](const std::string&) { Owner.RequestFailed(*this); }});
+        Owner.Dialogue.Enqueue(
+            {.Command = "\r",
+             .Done = [this] { Owner.RequestDone(*this); },
+             .Failed = [this](const std::string&) { Owner.RequestFailed(*this); }});
         return;
     }
     IHC11Simulator* simulator = Owner.Simulator();
@@ -284,6 +286,7 @@ void TCommForm::CollectLines(std::string_view bytes) {
         // whatever was under way before the reset is gone with it.
         SendText("\r");
         Dialogue.Abandon("The board has reset");
+        Dialogue.Received(ReceivedLine); // what follows waits for the prompt
         SignedOn.Notify();
         UpdateAll();
         return;

@@ -129,7 +129,7 @@ void TMonitorDialogue::StartNext() {
     Queue.pop_front();
     RecordIndex = 0;
     LinesSinceSent = 0;
-    RegisterLineSinceSent = EchoSinceSent = MonitorAwaitsInput = false;
+    RegisterLineSinceSent = EchoSinceSent = MonitorAwaitsInput = Nudged = false;
     LastCommandAt = LastActivity = Now();
     LastGapAfter = Current->GapAfter;
     Link->SendData(Current->Command);
@@ -170,8 +170,15 @@ void TMonitorDialogue::Tick() {
         FeedRecords();
         const bool waitsForReply = !RecordsLeft() && Link->PendingBytes() == 0;
         if (!Current->Runs && waitsForReply && Now() - LastActivity > ReplyTimeout) {
-            Abandon("The board does not answer: \"" + WithoutReturn(Current->Command) +
-                    "\" got no reply");
+            if (!Current->Nudge.empty() && !Nudged) {
+                Nudged = true;
+                Link->SendData(Current->Nudge);
+                LastActivity = Now();
+                return;
+            }
+            const std::string command = WithoutReturn(Current->Command);
+            Abandon("The board does not answer: " +
+                    (command.empty() ? "the download" : "\"" + command + "\"") + " got no reply");
             return;
         }
     } else if (!Queue.empty() && !AtPrompt() && !MonitorAwaitsInput) {

@@ -36,6 +36,9 @@ struct TMonitorStep {
     // Sent after the command, as the line takes them, each with a carriage return; the await
     // counts from when the last of them has left.
     std::vector<std::string> Records = {};
+    // Sent once when the reply is late, before the board counts as silent (a download whose
+    // end record the monitor lost is ended by another).
+    std::string Nudge = {};
     // Steps of one kind replace each other while they wait (a breakpoint table sent twice
     // before the board could take the first is sent once).
     std::string Kind = {};
@@ -114,6 +117,7 @@ private:
     TMonitorClock::time_point LastCommandAt{};
     std::chrono::milliseconds LastGapAfter{0};
     int Probes = 0;
+    bool Nudged = false;
 
     bool AtPrompt() const { return UnendedLine == ">"; }
     bool AwaitMet() const;

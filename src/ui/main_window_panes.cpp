@@ -81,8 +81,8 @@ void TMainWindow::ShowBoardLoadProgress() {
         return;
     }
     if (!BoardLoadDialog) {
-        BoardLoadDialog = new QProgressDialog("Loading the program to the board...", "Cancel", 0,
-                                              1, this);
+        BoardLoadDialog =
+            new QProgressDialog("Loading the program to the board...", "Cancel", 0, 1, this);
         BoardLoadDialog->setWindowTitle("Load");
         BoardLoadDialog->setObjectName("BoardLoadProgress");
         BoardLoadDialog->setWindowModality(Qt::NonModal);

@@ -53,8 +53,9 @@ std::string LoadReplyProblem(const std::vector<std::string>& reply) {
     bool confirmed = false;
     for (const std::string& line : reply) {
         const size_t first = line.find_first_not_of(' ');
-        const std::string text =
-            first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') + 1 - first);
+        const std::string text = first == std::string::npos
+                                     ? ""
+                                     : line.substr(first, line.find_last_not_of(' ') + 1 - first);
         if (text.find("chksum error") != std::string::npos)
             return "the board reports a checksum error";
         if (text.find("rcvr error") != std::string::npos)
@@ -143,13 +144,18 @@ std::vector<THC11SymbolBookmark*> TDebugCommands::CodeMarks() const {
 }
 
 // A failed assembly is not a program to load: the next command asks again.
-// The board's breakpoint table follows the marks of a new assembly at once: code that moved
-// must not keep breakpoints in the middle of its instructions.
 bool TDebugCommands::AssembleActive() {
     const bool assembled = Assembler.Assemble();
     const TTextEditorFile& active = Buffers.CurrentBuffer();
     AssembledBuffer = assembled ? Buffers.IdOf(active) : NoBuffer;
     AssembledFileAge = active.FileAge;
+    return assembled;
+}
+
+// The board's breakpoint table follows the marks of a new assembly at once: code that moved
+// must not keep breakpoints in the middle of its instructions. (A load sends the table itself.)
+bool TDebugCommands::Assemble() {
+    const bool assembled = AssembleActive();
     if (assembled && Target.BoardIsTarget())
         ResendBreakpoints();
     return assembled;
@@ -239,17 +245,17 @@ void TDebugCommands::LoadBoard(const std::string& objectFile) {
         SetBoardProgramCounter("RM", Assembler.StartAddress);
     std::vector<TMonitorStep> steps;
     steps.push_back({.Command = "LOAD T\r", .Await = TMonitorAwait::Echo, .Gap = RegisterGap});
-    steps.push_back({.Records = lines,
-                     .Sent =
-                         [this, load] {
-                             if (load->Cancelled)
-                                 Comm.Dialogue.ReplaceUnsentRecords({EndRecord});
-                         },
-                     .Line = [load](const std::string& line) { load->Reply.push_back(line); },
-                     .Done = [this, load] { FinishBoardLoad(*load); },
-                     .Failed = [this, load](const std::string& why) {
-                         BoardLoadFailed(*load, why);
-                     }});
+    steps.push_back(
+        {.Records = lines,
+         .Nudge = std::string(EndRecord) + "\r",
+         .Sent =
+             [this, load] {
+                 if (load->Cancelled)
+                     Comm.Dialogue.ReplaceUnsentRecords({EndRecord});
+             },
+         .Line = [load](const std::string& line) { load->Reply.push_back(line); },
+         .Done = [this, load] { FinishBoardLoad(*load); },
+         .Failed = [this, load](const std::string& why) { BoardLoadFailed(*load, why); }});
     Host.Status.ShowStatus("Loading \"" + objectFile + "\"");
     Comm.Dialogue.Enqueue(std::move(steps));
     ResendBreakpoints();

@@ -41,6 +41,8 @@ public:
     // True when the command that asked may go on; doLoad loads a new assembly, force always.
     bool CheckAssembled(bool doLoad, bool force);
     bool AssembleActive();
+    // "&Assemble" (F7): AssembleActive, and on the board the breakpoint table follows.
+    bool Assemble();
     void LoadTarget();
 
     // The commands of the Run menu.

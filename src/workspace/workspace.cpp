@@ -537,7 +537,7 @@ void TWorkspace::BindProjectCommands() {
 void TWorkspace::BindRunCommands() {
     // Through the debugger, so that the program it assembles counts as the one to load.
     Router.Bind("Run.Assemble", [this] {
-        if (!Debugger.AssembleActive())
+        if (!Debugger.Assemble())
             Host.View.ShowPane("Messages", false);
     });
     Router.Bind("Run.AutoAssemble", {.Run =

@@ -55,8 +55,9 @@ TEST_F(BoardSession, TheTerminalEndsLinesAtCrOrLfOnceAndWrapsEndlessOnes) {
     const Case cases[] = {
         {{"ABC\rDE"}, "ABC\nDE"},
         {{"\r\n\0>"s}, "\n>"},
-        {{"a\x7F\x80\x81\xFF\tb"}, "a\x7F\x80"
-                                   "b"},
+        {{"a\x7F\x80\x81\xFF\tb"},
+         "a\x7F\x80"
+         "b"},
         {{"one\ntwo\nthree"}, "one\ntwo\nthree"}, // a board that ends lines with LF alone
         {{"a\r", "\nb\n", "\rc"}, "a\nb\nc"},     // a pair cut between blocks ends one line
         {{"a\r\rb"}, "a\n\nb"},
@@ -147,8 +148,9 @@ TEST_F(BoardSession, GarbledRepliesShowAsUnknown) {
     Comm.ReceiveData("\r\n\r\n\0>"s);
     EXPECT_TRUE(Comm.RegisterWatch.Valid);
     EXPECT_EQ(Link.Take(), "R\r\rMD 0010 001F\r");
-    Comm.ReceiveData("MD 0010 001F\r\n\r\n\0"s +
-                     "0010 4? 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F ................\r\n\0>"s);
+    Comm.ReceiveData(
+        "MD 0010 001F\r\n\r\n\0"s +
+        "0010 4? 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F ................\r\n\0>"s);
     Comm.DrawEntry(0);
     Comm.DrawEntry(1);
     EXPECT_EQ(Comm.Entries()[0]->Text, "IY=???? PC=????");
@@ -253,8 +255,8 @@ TEST_F(BoardSession, ASignOnGivesUpWhatWasUnderWay) {
     Comm.ReceiveData(">");
     EXPECT_EQ(Link.Take(), "R\r");
     std::vector<std::string> reports;
-    TSubscription said = Comm.Dialogue.GaveUp.Subscribe(
-        [&](const std::string& why) { reports.push_back(why); });
+    TSubscription said =
+        Comm.Dialogue.GaveUp.Subscribe([&](const std::string& why) { reports.push_back(why); });
     Comm.ReceiveData("R\r\n\r\n\0"s + Bytes(TCommForm::SignOn));
     EXPECT_EQ(reports, std::vector<std::string>{"The board has reset"});
     EXPECT_EQ(Link.Take(), "\r");
@@ -273,8 +275,8 @@ TEST_F(BoardSession, AStalledLineGivesUpTheCommandUnderWay) {
     Comm.ReceiveData(">");
     EXPECT_EQ(Link.Take(), "R\r");
     std::vector<std::string> reports;
-    TSubscription said = Comm.Dialogue.GaveUp.Subscribe(
-        [&](const std::string& why) { reports.push_back(why); });
+    TSubscription said =
+        Comm.Dialogue.GaveUp.Subscribe([&](const std::string& why) { reports.push_back(why); });
     Comm.LinkStalled(12);
     EXPECT_EQ(reports,
               std::vector<std::string>{"The board stopped reading: 12 bytes were not sent"});

@@ -66,11 +66,11 @@ TEST_F(MonitorDialogueTest, ACommandWaitsForThePromptAndTheNextForTheReply) {
 
 TEST_F(MonitorDialogueTest, TheRegisterDialogueIsAnsweredOnlyOnceItAsks) {
     std::vector<std::string> lines;
-    Dialogue.Enqueue(std::vector<TMonitorStep>{
-        {.Command = "RM\r",
-         .Await = TMonitorAwait::RegisterField,
-         .Line = [&](const std::string& line) { lines.push_back(line); }},
-        {.Command = "C000\r", .Gap = 100ms}});
+    Dialogue.Enqueue(
+        std::vector<TMonitorStep>{{.Command = "RM\r",
+                                   .Await = TMonitorAwait::RegisterField,
+                                   .Line = [&](const std::string& line) { lines.push_back(line); }},
+                                  {.Command = "C000\r", .Gap = 100ms}});
     Board(Prompt);
     EXPECT_EQ(Link.Take(), "RM\r");
     // The register line cut where its start looks like the field: not the field yet.
@@ -99,11 +99,11 @@ TEST_F(MonitorDialogueTest, GapsAreKeptByTheClockNotBySleeping) {
 TEST_F(MonitorDialogueTest, ADownloadsRecordsGoAfterItsEchoAndItEndsWithThePrompt) {
     std::vector<std::string> reply;
     bool done = false;
-    Dialogue.Enqueue(std::vector<TMonitorStep>{
-        {.Command = "LOAD T\r", .Await = TMonitorAwait::Echo},
-        {.Records = {"S1040000FFFC", "S9030000FC"},
-         .Line = [&](const std::string& line) { reply.push_back(line); },
-         .Done = [&] { done = true; }}});
+    Dialogue.Enqueue(
+        std::vector<TMonitorStep>{{.Command = "LOAD T\r", .Await = TMonitorAwait::Echo},
+                                  {.Records = {"S1040000FFFC", "S9030000FC"},
+                                   .Line = [&](const std::string& line) { reply.push_back(line); },
+                                   .Done = [&] { done = true; }}});
     Board(Prompt);
     EXPECT_EQ(Link.Take(), "LOAD T\r");
     Board("LOAD T\r\n");
@@ -191,7 +191,8 @@ TEST_F(MonitorDialogueTest, ATableSentAgainBeforeTheBoardTookItReplacesIt) {
 TEST_F(MonitorDialogueTest, WithoutALinkAStepFailsAtOnce) {
     Dialogue.SetLink(nullptr);
     std::string why;
-    Dialogue.Enqueue({.Command = "R\r", .Failed = [&](const std::string& reason) { why = reason; }});
+    Dialogue.Enqueue(
+        {.Command = "R\r", .Failed = [&](const std::string& reason) { why = reason; }});
     EXPECT_EQ(why, "No board connection");
     EXPECT_TRUE(Dialogue.Idle());
 }

@@ -11,6 +11,8 @@
 namespace corvid::testing {
 namespace {
 
+using namespace std::literals;
+
 // A program of a few lines, each with its address:
 //   line 0  ORG $E000
 //   line 1  LDAA #1      E000
@@ -222,18 +224,30 @@ TEST_F(DebugCommandsTest, AnUnknownInstructionIsReportedInAWarning) {
 
 // --- The evaluation board: the monitor's commands as they go over the wire ----------------
 
+// The BUFFALO register line the played monitor answers with.
+const std::string BoardRegisterLine = "P-E000 Y-0000 X-0000 A-00 B-00 C-D0 S-0041 ";
+
 class BoardCommandsTest : public DebugCommandsTest {
 protected:
     TRecordedLink Link;
+    TMonitorClock::time_point Clock{};
+    // The played monitor leaves a run without answering while this is set.
+    bool ProgramKeepsRunning = false;
+    // What the played monitor answers a download with, after the S9 record.
+    std::string LoadReply = "\r\n\0done"s;
 
     void SetUp() override {
         DebugCommandsTest::SetUp();
-        Model->Board().SetLink(&Link);
+        Comm().Dialogue.Now = [this] { return Clock; };
+        Comm().SetLink(&Link);
+        Comm().ReceiveData("\r\n\0>"sv);
+        Converse();
     }
     void TearDown() override {
-        Model->Board().SetLink(nullptr);
+        Comm().SetLink(nullptr);
         DebugCommandsTest::TearDown();
     }
+    TCommForm& Comm() { return Model->Board(); }
     // The S19 lines the assembly wrote, each with the carriage return it is sent with.
     std::string SentObjectFile() const {
         std::ifstream in(ObjectFile.empty() ? Dir / "prog.s19" : ObjectFile);
@@ -246,21 +260,90 @@ protected:
         }
         return sent;
     }
+    // Plays the monitor: answers what the session sends, a second passing between answers,
+    // until it sends nothing more. The commands as sent, the object file as "<S19>", and the
+    // register fetch that follows most commands as "<R>".
+    std::vector<std::string> Converse() {
+        std::vector<std::string> commands;
+        for (int round = 0; round < 100; ++round) {
+            Clock += std::chrono::seconds(1);
+            Comm().Tick();
+            const std::string sent = Link.Take();
+            if (sent.empty()) {
+                if (Comm().Dialogue.Idle() || ProgramKeepsRunning)
+                    break;
+                continue;
+            }
+            commands.push_back(sent == SentObjectFile() ? "<S19>" : sent);
+            if (commands.size() >= 2 && commands[commands.size() - 2] == "R\r" &&
+                commands.back() == "\r") {
+                commands.pop_back();
+                commands.back() = "<R>";
+            }
+            const std::string reply = Reply(sent);
+            if (!reply.empty())
+                Comm().ReceiveData(reply);
+        }
+        return commands;
+    }
+    std::string Reply(const std::string& sent) const {
+        const std::string echo = sent + "\n";
+        if (sent == "LOAD T\r")
+            return echo;
+        if (sent.starts_with("S"))
+            return LoadReply + "\r\n\0>"s;
+        if (sent == "R\r" || sent == "RM\r")
+            return echo + BoardRegisterLine + "\r\n\0P-E000 "s;
+        if (sent == "P\r" || sent.starts_with("StopAt"))
+            return ProgramKeepsRunning ? echo : echo + "\r\n\0"s + BoardRegisterLine + "\r\n\0>"s;
+        return echo + "\r\n\0>"s;
+    }
     // Assembles and loads, and forgets what went over the wire.
     void Load() {
         Host.Answers.push_back(TAnswer::Yes);
         Run("Run.Load");
-        Link.Take();
+        Converse();
     }
+    using TCommands = std::vector<std::string>;
 };
 
 TEST_F(BoardCommandsTest, LoadSetsTheProgramCounterAndSendsTheObjectFile) {
     Host.Answers.push_back(TAnswer::Yes);
     Run("Run.Load");
-    EXPECT_EQ(Link.Take(),
-              "RM\r<wait 100>E000\r<wait 100>LOAD T\r" + SentObjectFile() + "<wait 100>");
-    EXPECT_EQ(Model->Board().EchoSkipCount, 2);
+    EXPECT_EQ(Host.LastStatus(), "Loading \"" + (Dir / "prog.s19").string() + "\"");
+    EXPECT_EQ(Converse(), (TCommands{"RM\r", "E000\r", "LOAD T\r", "<S19>", "BR -\r", "<R>"}));
     EXPECT_EQ(Host.LastStatus(), "Loaded \"" + (Dir / "prog.s19").string() + "\"");
+}
+
+// The monitor's reply decides whether the program is on the board: a load it refused is said
+// so, the step that was to follow does not run a program that is not there, and the next step
+// loads again.
+TEST_F(BoardCommandsTest, ALoadTheMonitorRefusesIsReportedAndNotCountedAsLoaded) {
+    struct Case {
+        std::string Reply;
+        std::string Status;
+    };
+    const Case cases[] = {
+        {"\r\n\0chksum error"s, "Load failed: the board reports a checksum error"},
+        {"\r\0rom-E000 "s, "Load failed: the board could not write memory at $E000"},
+        {"E000 ", "Load failed: the board could not write memory at $E000"},
+        {"\r\n\0rcvr error"s, "Load failed: the board reports a receive error"},
+        {"", "Load failed: the board did not confirm the download"},
+    };
+    for (const Case& c : cases) {
+        LoadReply = c.Reply;
+        Host.Answers.push_back(TAnswer::Yes);
+        Comm().ReceiveData("\r\n\0>"sv); // a fresh prompt, as after the last case
+        Model->Buffers().CurrentBuffer().MarkModified();
+        Run("Run.Step");
+        EXPECT_EQ(Converse(), (TCommands{"RM\r", "E000\r", "LOAD T\r", "<S19>", "<R>"}))
+            << "no step after a failed load: " << c.Status;
+        EXPECT_EQ(Host.LastStatus(), c.Status);
+    }
+    LoadReply = "\r\n\0done"s;
+    Run("Run.Step");
+    EXPECT_EQ(Converse(),
+              (TCommands{"RM\r", "E000\r", "LOAD T\r", "<S19>", "BR -\r", "T 1\r", "<R>"}));
 }
 
 // A missing object file is reported before anything goes to the board.
@@ -269,11 +352,11 @@ TEST_F(BoardCommandsTest, AMissingObjectFileSendsNothing) {
     fs::remove(Dir / "prog.s19");
     Host.Statuses.clear();
     Run("Run.Load");
-    EXPECT_EQ(Link.Take(), "");
+    EXPECT_EQ(Converse(), TCommands{});
     ASSERT_EQ(Host.Errors.size(), 1u);
     EXPECT_NE(Host.Errors[0].find("prog.s19"), std::string::npos) << Host.Errors[0];
     for (const std::string& status : Host.Statuses)
-        EXPECT_EQ(status.find("Loaded"), std::string::npos) << status;
+        EXPECT_EQ(status.find("Load"), std::string::npos) << status;
     Host.Errors.clear();
 }
 
@@ -281,38 +364,31 @@ TEST_F(BoardCommandsTest, WithoutAnEntryAddressTheProgramCounterIsLeftAlone) {
     OpenProgram("other", " ORG $0100\nDATA FCB 1,2\n");
     Host.Answers.push_back(TAnswer::Yes);
     Run("Run.Load");
-    EXPECT_EQ(Link.Take(), "LOAD T\r" + SentObjectFile() + "<wait 100>");
+    EXPECT_EQ(Converse(), (TCommands{"LOAD T\r", "<S19>", "BR -\r", "<R>"}));
     Run("Run.Reset");
-    EXPECT_EQ(Link.Take(), "");
+    EXPECT_EQ(Converse(), TCommands{"<R>"});
 }
 
 TEST_F(BoardCommandsTest, TheRunCommandsTypeTheMonitorsCommands) {
     Load();
-    // Each command runs with the monitor's prompt showing: the commands that wait for the
-    // board's reply clear it, the others fetch the registers at once.
     struct Case {
         const char* Command;
         int CaretLine;
-        std::string Sent;
-        int EchoSkip;
+        TCommands Sent;
     };
     const Case cases[] = {
-        {"Run.Step", 0, "T 1\r", 0},
-        {"Run.Run", 0, "P\r", 0},
-        {"Run.RunToCaret", 3, "StopAt E004\rR\r\r", 0},
-        {"Run.RunToCaret", 0, "", 0}, // ORG: no code on the line
-        {"Run.SetExecutionPoint", 5, "R\r<wait 100>E007\r<wait 100>R\r\r", 2},
-        {"Run.Reset", 0, "R\r<wait 100>E000\r<wait 100>R\r\r", 2},
+        {"Run.Step", 0, {"T 1\r", "<R>"}},
+        {"Run.Run", 0, {"P\r", "<R>"}},
+        // A free slot of the breakpoint table holds the caret's address for the run.
+        {"Run.RunToCaret", 3, {"BR -\r", "BR E004\r", "P\r", "BR -\r", "<R>"}},
+        {"Run.RunToCaret", 0, {}}, // ORG: no code on the line
+        {"Run.SetExecutionPoint", 5, {"R\r", "E007\r", "<R>"}},
+        {"Run.Reset", 0, {"R\r", "E000\r", "<R>"}},
     };
     for (const Case& c : cases) {
-        TCommForm& comm = Model->Board();
-        comm.EchoSkipCount = 0;
-        comm.CurrentRequest = nullptr;
-        comm.ReceivedLine = ">";
         Editor.MoveCaret(c.CaretLine, 0);
         Run(c.Command);
-        EXPECT_EQ(Link.Take(), c.Sent) << c.Command;
-        EXPECT_EQ(comm.EchoSkipCount, c.EchoSkip) << c.Command;
+        EXPECT_EQ(Converse(), c.Sent) << c.Command;
     }
     EXPECT_EQ(Host.Questions.size(), 1u) << "the loaded program is not asked about again";
 }
@@ -321,13 +397,74 @@ TEST_F(BoardCommandsTest, TheMonitorTakesFourBreakpointsAndTheFifthIsNotPlaced) 
     OpenProgram("other", " ORG $C000\n NOP\n NOP\n NOP\n NOP\n NOP\n");
     Load();
     Run("Run.ClearBreakpoints");
-    EXPECT_EQ(Link.Take(), "BR -\r<wait 250>") << "no breakpoint: only the clearing";
+    EXPECT_EQ(Converse(), TCommands{"BR -\r"}) << "no breakpoint: only the clearing";
     ToggleBreakpoints(1, 5);
-    const std::string sent = Link.Take();
-    const std::string last = "BR -\r<wait 250>BR C000 C001 C002 C003\r<wait 250>";
-    ASSERT_GE(sent.size(), last.size());
-    EXPECT_EQ(sent.substr(sent.size() - last.size()), last);
+    const TCommands sent = Converse();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), "BR C000 C001 C002 C003\r");
     EXPECT_EQ(UnplacedBreakpoints(), (std::vector<bool>{false, false, false, false, true}));
+    // With the table full, Run to Caret traces to the line instead.
+    Editor.MoveCaret(5, 0);
+    Run("Run.RunToCaret");
+    EXPECT_EQ(Converse(), (TCommands{"StopAt C004\r", "<R>"}));
+}
+
+// Code that moves under its breakpoints: the next load sends the table of the marks as they
+// are now, not the addresses the board holds from before.
+TEST_F(BoardCommandsTest, AReloadSendsTheBreakpointsWhereTheCodeIsNow) {
+    Load();
+    ToggleBreakpoints(2, 3);
+    EXPECT_EQ(Converse().back(), "BR E002 E004\r");
+    Editor.MoveCaret(1, 0);
+    Editor.TypeText(" NOP\n");
+    Host.Answers.push_back(TAnswer::Yes);
+    Run("Run.Step");
+    const TCommands sent = Converse();
+    const auto table = std::ranges::find(sent, "BR E003 E005\r");
+    const auto step = std::ranges::find(sent, "T 1\r");
+    ASSERT_NE(table, sent.end()) << ::testing::PrintToString(sent);
+    EXPECT_LT(table, step) << "the table is right before the program runs";
+}
+
+// While the board runs the program the commands that need the monitor do not type into the
+// program; the execution line goes, and comes back where the program stops.
+TEST_F(BoardCommandsTest, WhileTheBoardRunsTheCommandsSaySo) {
+    Load();
+    Run("Run.Step");
+    Converse();
+    EXPECT_EQ(ExecutionLine(), 1);
+    ProgramKeepsRunning = true;
+    Run("Run.Run");
+    EXPECT_EQ(Converse(), TCommands{"P\r"});
+    EXPECT_TRUE(Comm().Dialogue.Running());
+    EXPECT_EQ(ExecutionLine(), -1);
+    EXPECT_EQ(Host.LastStatus(), TDebugCommands::BoardRunningMessage);
+    for (const char* command : {"Run.Step", "Run.Run", "Run.Reset", "Run.SetExecutionPoint"}) {
+        Host.Statuses.clear();
+        Run(command);
+        EXPECT_EQ(Link.Take(), "") << command;
+        EXPECT_EQ(Host.LastStatus(), TDebugCommands::BoardRunningMessage) << command;
+    }
+    ProgramKeepsRunning = false;
+    Comm().ReceiveData("\r\n\0"s + BoardRegisterLine + "\r\n\0>"s); // Ctrl+A stopped it
+    EXPECT_FALSE(Comm().Dialogue.Running());
+    EXPECT_EQ(Converse(), TCommands{"<R>"});
+    EXPECT_EQ(ExecutionLine(), 1);
+}
+
+// After the board resets by itself its program is gone: the next step loads it again.
+TEST_F(BoardCommandsTest, ABoardThatResetsIsLoadedAgainAtTheNextStep) {
+    Load();
+    Comm().ReceiveData("\r\n\0"s + std::string(TCommForm::SignOn));
+    EXPECT_EQ(Host.LastStatus(),
+              "The board has reset: the program is loaded again at the next step or run");
+    EXPECT_EQ(Link.Take(), "\r");
+    Comm().ReceiveData("\r\n\0>"sv);
+    Converse();
+    Run("Run.Step");
+    EXPECT_EQ(Converse(),
+              (TCommands{"RM\r", "E000\r", "LOAD T\r", "<S19>", "BR -\r", "T 1\r", "<R>"}));
+    EXPECT_EQ(Host.Questions.size(), 1u) << "a reload of the same program asks nothing";
 }
 
 // Before the board is connected the marks already show which breakpoints it will not hold;
