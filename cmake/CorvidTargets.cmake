@@ -15,6 +15,9 @@ endif()
 # avoids the hand-overs inside Qt that the sanitizer cannot see (see ui/qt_dispatcher.cpp).
 if(CORVID_SANITIZE STREQUAL "thread")
     set(CORVID_SANITIZER_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+elseif(CORVID_SANITIZE STREQUAL "address")
+    set(CORVID_SANITIZER_ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${CORVID_SOURCE_ROOT}/tests/sanitizer/lsan_qt_core.supp:print_suppressions=0")
 endif()
 
 function(corvid_set_options target)

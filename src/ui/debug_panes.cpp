@@ -176,6 +176,7 @@ TDebugPane::TDebugPane(TCommForm& comm, QWidget* parent)
 void TDebugPane::ShowRunning(bool running) {
     BoardRunning = running;
     RunningBanner->setVisible(running);
+    setAccessibleName(running ? QString("Debug: ") + RunningText : QString("Debug"));
     const int height = running ? RunningBanner->sizeHint().height() : 0;
     setViewportMargins(0, height, 0, 0);
     RunningBanner->setGeometry(frameWidth(), frameWidth(), viewport()->width(), height);

@@ -551,6 +551,44 @@ TEST_F(LifecycleTest, ABoardSessionStepsOnTheVirtualBoard) {
               " ORG $C000\n LDAA #1\nA=1\n LDAB #2\n ABA\n STAA $40\nDONE BRA DONE\n");
 }
 
+// The board session a student meets on the strict virtual board: four breakpoints, a line
+// inserted above them, F10 reloads (the breakpoints move with the code) and F5 stops at the
+// first of them with A loaded; then a run that meets no breakpoint shows in the Debug pane and
+// Break Disassemble in the Comm pane stops it. Each stop's watch of A is pasted into the file.
+TEST_F(LifecycleTest, ABoardRunStopsAtMovedBreakpointsAndABreakStopsARunningBoard) {
+    corvid::testing::EvbProcess board(CORVID_EVB_PROGRAM, {});
+    const std::string terminal = board.Path();
+    ASSERT_FALSE(terminal.empty());
+    const fs::path file = Source(
+        "moved.asm", " ORG $C000\n LDAA #$55\n LDAB #2\n ABA\n STAA $10\nDONE BRA DONE\n");
+    const TRun run = Run({file}, "menu Run > HC11 > Buffalo > Port > Other...\n"
+                                 "key Ctrl+A\ntype " +
+                                     terminal +
+                                     "\nbutton OK\n"
+                                     "menu Run > HC11 > Buffalo > Connect > Comm 1\nwait 1000\n"
+                                     "key F10\nkey Y\nwait 3000\n"
+                                     // the caret is on LDAB, the line to run next
+                                     "key F9\nkey Down\nkey F9\nkey Down\nkey F9\nkey Down\n"
+                                     "key F9\nwait 1500\n"
+                                     "key Ctrl+Home\nkey Down\nkey Home\ntype  NOP\n"
+                                     "key Return\n"
+                                     "key F10\nkey Y\nwait 3500\n"
+                                     "key F5\nwait 2500\n"
+                                     "key Ctrl+2\nkey Ins\nbutton OK\nwait 1500\nkey Ctrl+C\n"
+                                     "key Esc\nkey Esc\nkey Ctrl+End\nkey Ctrl+V\nkey Return\n"
+                                     "menu Run > Clear Breakpoints\nwait 1000\n"
+                                     "key F5\nkey N\nwait 1500\n"
+                                     "key Ctrl+2\nexpect The board is running the program\n"
+                                     "key Ctrl+1\nkey Ctrl+A\nwait 2000\n"
+                                     "key Ctrl+2\nkey Ctrl+C\n"
+                                     "key Esc\nkey Esc\nkey Ctrl+End\nkey Ctrl+V\n"
+                                     "menu File > Save\nmenu File > Exit\n");
+    EXPECT_EQ(run.ExitStatus, 0) << run;
+    const std::string saved = ReadFile(file);
+    EXPECT_NE(saved.find("\nA=85\n"), std::string::npos) << "stopped on LDAB:\n" << saved;
+    EXPECT_NE(saved.find("\nA=87"), std::string::npos) << "stopped in the loop:\n" << saved;
+}
+
 // On a first start Corvid offers its own code templates: a shortcut's start and Ctrl+J type
 // the SCI routine; a second template asks for its name, which the typed one replaces.
 TEST_F(LifecycleTest, CodeTemplatesTypeTheRoutinesAskedFor) {
