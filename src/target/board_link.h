@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -16,6 +17,9 @@ public:
     virtual void SendData(std::string_view bytes) = 0;
     // Bytes queued that have not gone out yet.
     virtual size_t PendingBytes() const = 0;
+    // How long bytes the line has taken may still take to reach the board: the system's own
+    // buffers hold some seconds' worth at a slow line speed.
+    virtual std::chrono::milliseconds BufferedTime() const = 0;
 };
 
 } // namespace corvid

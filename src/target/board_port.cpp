@@ -74,32 +74,58 @@ void TBoardPort::Poll() {
 void TBoardPort::SendData(std::string_view bytes) {
     if (!Driver.Connected() || bytes.empty())
         return;
-    if (PendingBytes() == 0)
-        LastProgress = std::chrono::steady_clock::now();
+    if (PendingBytes() == 0) {
+        LastProgress = LastRefill = std::chrono::steady_clock::now();
+        Allowance = static_cast<double>(BurstBytes());
+    }
     Outgoing += bytes;
     WriteQueued();
 }
 
+double TBoardPort::BytesPerSecond() const {
+    return std::max<double>(BaudRateValue(Driver.Line().Speed), 10) / 10;
+}
+
+size_t TBoardPort::BurstBytes() const {
+    return std::max<size_t>(256, static_cast<size_t>(BytesPerSecond() / 10));
+}
+
+// Bytes are handed to the system no faster than the line moves them (a burst ahead at most), as
+// a UART would take them: the system's buffers then never hold more than a moment's worth, so a
+// board that stops reading is noticed, and a reply is not awaited while seconds of a download
+// still wait in a buffer.
 void TBoardPort::WriteQueued() {
-    while (PendingBytes() > 0) {
+    const auto now = std::chrono::steady_clock::now();
+    Allowance = std::min(Allowance + std::chrono::duration<double>(now - LastRefill).count() *
+                                         BytesPerSecond(),
+                         static_cast<double>(BurstBytes()));
+    LastRefill = now;
+    while (PendingBytes() > 0 && Allowance >= 1) {
+        const size_t size = std::min(PendingBytes(), static_cast<size_t>(Allowance));
         const int32_t written =
-            Driver.WriteAvailable(Outgoing.data() + OutgoingSent,
-                                  static_cast<int32_t>(std::min<size_t>(PendingBytes(), 65536)));
+            Driver.WriteAvailable(Outgoing.data() + OutgoingSent, static_cast<int32_t>(size));
         if (written < 0)
             return; // the port is lost: OnPortLost has dropped the queue
-        const auto now = std::chrono::steady_clock::now();
-        if (written == 0) {
-            if (now - LastProgress < std::chrono::milliseconds(Driver.OutputTimeout))
-                return;
-            const size_t unsent = PendingBytes();
-            DropQueued();
-            Comm.LinkStalled(unsent);
-            return;
-        }
+        if (written == 0)
+            break;
         OutgoingSent += static_cast<size_t>(written);
+        Allowance -= written;
         LastProgress = now;
     }
+    if (PendingBytes() == 0) {
+        DropQueued();
+        return;
+    }
+    if (now - LastProgress < std::chrono::milliseconds(Driver.OutputTimeout) + BufferedTime())
+        return;
+    const size_t unsent = PendingBytes();
     DropQueued();
+    Comm.LinkStalled(unsent);
+}
+
+std::chrono::milliseconds TBoardPort::BufferedTime() const {
+    return std::chrono::milliseconds(
+        static_cast<int64_t>(2.0 * static_cast<double>(BurstBytes()) * 1000 / BytesPerSecond()));
 }
 
 void TBoardPort::DropQueued() {

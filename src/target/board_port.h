@@ -17,9 +17,9 @@ class TPluginSettings;
 // device that the settings name for them (the key "Configuration\Serial\COMn"), received bytes
 // go to the board session, and the session's commands go out through it. The window calls
 // Poll every PollInterval ms while the port is open: each poll reads what arrived and writes
-// what the line takes of the queued bytes, so a board that reads slowly never holds the
-// window. Queued bytes that make no progress for the driver's output time-out are dropped and
-// the session hears of it.
+// the queued bytes at the line's speed, so a board that reads slowly never holds the window. Queued
+// bytes that make no progress for the driver's output time-out are dropped and the session hears of
+// it.
 class TBoardPort final : public TBoardLink {
 public:
     TBoardPort(TPluginSettings& settings, TCommForm& comm);
@@ -50,6 +50,7 @@ public:
 
     void SendData(std::string_view bytes) override;
     size_t PendingBytes() const override { return Outgoing.size() - OutgoingSent; }
+    std::chrono::milliseconds BufferedTime() const override;
 
 private:
     TPluginSettings& Settings;
@@ -58,9 +59,14 @@ private:
     std::string Outgoing;
     size_t OutgoingSent = 0;
     std::chrono::steady_clock::time_point LastProgress;
+    // What the line may take now: filled at its speed, a burst at most.
+    double Allowance = 0;
+    std::chrono::steady_clock::time_point LastRefill;
 
     void WriteQueued();
     void DropQueued();
+    double BytesPerSecond() const;
+    size_t BurstBytes() const;
 
     static std::string Key(TComPortNumber port);
 };

@@ -169,7 +169,10 @@ void TMonitorDialogue::Tick() {
     if (Current) {
         FeedRecords();
         const bool waitsForReply = !RecordsLeft() && Link->PendingBytes() == 0;
-        if (!Current->Runs && waitsForReply && Now() - LastActivity > ReplyTimeout) {
+        // After a download the system's buffers may still be feeding the board.
+        const auto timeout = ReplyTimeout + (Current->Records.empty() ? std::chrono::milliseconds(0)
+                                                                      : Link->BufferedTime());
+        if (!Current->Runs && waitsForReply && Now() - LastActivity > timeout) {
             if (!Current->Nudge.empty() && !Nudged) {
                 Nudged = true;
                 Link->SendData(Current->Nudge);

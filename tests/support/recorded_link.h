@@ -17,6 +17,7 @@ public:
 
     void SendData(std::string_view bytes) override { Sent += bytes; }
     size_t PendingBytes() const override { return Pending; }
+    std::chrono::milliseconds BufferedTime() const override { return {}; }
     // What was sent since the last call.
     std::string Take() { return std::exchange(Sent, {}); }
 };

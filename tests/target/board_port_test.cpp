@@ -53,18 +53,21 @@ TEST_F(BoardPortTest, TheSessionTalksToTheBoardThroughThePort) {
 // the polls hand the rest over as the board reads, in order and complete.
 TEST_F(BoardPortTest, SendingNeverWaitsForTheBoardToRead) {
     ASSERT_TRUE(Port.Connect(pnCOM1)) << Port.Report;
+    Port.SetSpeed(br115200);
     std::string sent;
-    for (int line = 0; sent.size() < 200000; ++line)
+    for (int line = 0; sent.size() < 20000; ++line)
         sent += "S1" + std::to_string(line) + "\r";
     Comm.SendText(sent);
-    EXPECT_GT(Port.PendingBytes(), 0u) << "the terminal took it all: the test shows nothing";
+    EXPECT_GT(Port.PendingBytes(), 0u) << "all of it went at once: the test shows nothing";
     std::string received;
-    while (received.size() < sent.size()) {
-        const std::string chunk = Board.Read(1);
-        if (chunk.empty())
-            break;
-        received += chunk;
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (received.size() < sent.size() && std::chrono::steady_clock::now() < giveUp) {
         Port.Poll();
+        pollfd ready{Board.Master, POLLIN, 0};
+        char chunk[4096];
+        if (poll(&ready, 1, 10) == 1)
+            if (const ssize_t got = read(Board.Master, chunk, sizeof chunk); got > 0)
+                received.append(chunk, static_cast<size_t>(got));
     }
     EXPECT_EQ(received, sent);
     EXPECT_EQ(Port.PendingBytes(), 0u);
