@@ -74,10 +74,9 @@ void TBoardPort::Poll() {
 void TBoardPort::SendData(std::string_view bytes) {
     if (!Driver.Connected() || bytes.empty())
         return;
-    if (PendingBytes() == 0) {
-        LastProgress = LastRefill = std::chrono::steady_clock::now();
-        Allowance = static_cast<double>(BurstBytes());
-    }
+    // An idle line has saved up a burst at most (WriteQueued refills by the time passed).
+    if (PendingBytes() == 0)
+        LastProgress = std::chrono::steady_clock::now();
     Outgoing += bytes;
     WriteQueued();
 }

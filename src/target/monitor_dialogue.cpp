@@ -169,9 +169,11 @@ void TMonitorDialogue::Tick() {
     if (Current) {
         FeedRecords();
         const bool waitsForReply = !RecordsLeft() && Link->PendingBytes() == 0;
-        // After a download the system's buffers may still be feeding the board.
-        const auto timeout = ReplyTimeout + (Current->Records.empty() ? std::chrono::milliseconds(0)
-                                                                      : Link->BufferedTime());
+        // After a download the system's buffers may still be feeding the board, and a board
+        // may read up to a tenth slower than the line's speed.
+        const auto timeout = Current->Records.empty() ? TMonitorClock::duration(ReplyTimeout)
+                                                      : ReplyTimeout + Link->BufferedTime() +
+                                                            (LastActivity - LastCommandAt) / 10;
         if (!Current->Runs && waitsForReply && Now() - LastActivity > timeout) {
             if (!Current->Nudge.empty() && !Nudged) {
                 Nudged = true;

@@ -136,6 +136,31 @@ TEST_F(MonitorDialogueTest, ABoardThatStopsAnsweringIsReportedAndWhatWaitedFails
     EXPECT_EQ(Link.Take(), "");
 }
 
+// A long download: a board that reads a little slower than the line gets a tenth of the
+// download's time more to answer, then the end record once more, then a report.
+TEST_F(MonitorDialogueTest, ALongDownloadIsGivenTimeToReachTheBoard) {
+    Dialogue.Enqueue(
+        std::vector<TMonitorStep>{{.Command = "LOAD T\r", .Await = TMonitorAwait::Echo},
+                                  {.Records = {"S1040000FFFC"}, .Nudge = "S9030000FC\r"}});
+    Board(Prompt);
+    Board("LOAD T\r\n");
+    Link.Take();
+    for (size_t second = 0; second < 60; ++second) {
+        Link.Pending = 1000 - second; // the line takes the download for a minute
+        Wait(1000ms);
+    }
+    Link.Pending = 0;
+    Wait(1ms);
+    Wait(8500ms);
+    EXPECT_EQ(Link.Take(), "") << "3 s, and 6 s for the minute of download";
+    Wait(600ms);
+    EXPECT_EQ(Link.Take(), "S9030000FC\r");
+    EXPECT_TRUE(Reports.empty());
+    Wait(10000ms);
+    EXPECT_EQ(Reports,
+              std::vector<std::string>{"The board does not answer: the download got no reply"});
+}
+
 TEST_F(MonitorDialogueTest, ARunningProgramHasNoTimeOutAndItsEndIsSaid) {
     std::vector<bool> running;
     TSubscription said =
