@@ -73,6 +73,80 @@ TEST_F(BoardPortTest, SendingNeverWaitsForTheBoardToRead) {
     EXPECT_EQ(Port.PendingBytes(), 0u);
 }
 
+// Boards that misbehave, played on the terminal: each script is the board's side, answered as
+// the commands arrive, and each ends by itself.
+
+// A board that ends its lines with LF alone, and garbles a register line once: the session
+// reads the LF lines as lines, and shows the garbled registers as unknown.
+TEST_F(BoardPortTest, AScriptedBoardWithLineFeedsAloneAndAGarbledLine) {
+    ASSERT_TRUE(Port.Connect(pnCOM1)) << Port.Report;
+    struct Case {
+        std::string RegisterLine;
+        bool Readable;
+    };
+    const Case cases[] = {
+        {"P-C000 Y-0000 X-0000 A-12 B-00 C-D0 S-0041 ", true},
+        {"P-ZZ!! Y-12G4 X-0000 A-12 B-00 C-D0 S-0041 ", false},
+    };
+    for (const Case& c : cases) {
+        Comm.UpdateAll();
+        Board.Write("\n>");
+        PollUntil(">");
+        EXPECT_EQ(Board.Read(2), "R\r");
+        Board.Write("R\n" + c.RegisterLine + "\nP-C000 ");
+        PollUntil("P-C000 ");
+        EXPECT_EQ(Board.Read(1), "\r") << "the field is answered once it shows";
+        Board.Write("\n\n>");
+        PollUntil(">");
+        EXPECT_TRUE(Comm.RegisterWatch.Valid) << c.RegisterLine;
+        EXPECT_EQ(Comm.Data().RegistersValid, c.Readable) << c.RegisterLine;
+    }
+}
+
+// A board that floods the line without ever ending one: the collected line and the
+// terminal's lines stay bounded.
+TEST_F(BoardPortTest, AFloodWithoutLineEndsStaysBounded) {
+    ASSERT_TRUE(Port.Connect(pnCOM1)) << Port.Report;
+    size_t longestShown = 0;
+    size_t current = 0;
+    TSubscription shown = Comm.Received.Subscribe([&](const std::string& text) {
+        for (const char c : text) {
+            current = c == '\n' ? 0 : current + 1;
+            longestShown = std::max(longestShown, current);
+        }
+    });
+    // Blocks no larger than a poll reads, so that the terminal never fills.
+    const std::string block(1024, 'x');
+    for (int round = 0; round < 256; ++round) { // 256 KB
+        Board.Write(block);
+        Port.Poll();
+    }
+    for (int poll = 0; poll < 20; ++poll)
+        Port.Poll();
+    EXPECT_EQ(Comm.ReceivedLine.size(), TCommForm::MaxReceivedLine);
+    EXPECT_EQ(longestShown, TCommForm::MaxTerminalColumns);
+}
+
+// A board that says nothing: a queued command is held back, the board is probed with Ctrl-X
+// and a carriage return, and then reported; time passes on the session's clock.
+TEST_F(BoardPortTest, ASilentBoardIsProbedAndReported) {
+    ASSERT_TRUE(Port.Connect(pnCOM1)) << Port.Report;
+    TMonitorClock::time_point clock{};
+    Comm.Dialogue.Now = [&] { return clock; };
+    std::vector<std::string> reports;
+    TSubscription said =
+        Comm.Dialogue.GaveUp.Subscribe([&](const std::string& why) { reports.push_back(why); });
+    Comm.Dialogue.Enqueue({.Command = "T 1\r"});
+    std::string sent;
+    for (int second = 0; second < 5 && reports.empty(); ++second) {
+        clock += 1s;
+        Port.Poll();
+        sent += Board.Read(second < 2 ? 1 : 0);
+    }
+    EXPECT_EQ(sent, "\x18\r") << "never the command itself";
+    EXPECT_EQ(reports, std::vector<std::string>{"The board does not answer: no monitor prompt"});
+}
+
 TEST_F(BoardPortTest, APortThatCannotOpenSaysWhy) {
     Settings.SetString("Configuration\\Serial\\COM2", "/nonexistent/ttyX");
     EXPECT_FALSE(Port.Connect(pnCOM2));

@@ -346,6 +346,34 @@ TEST_F(BoardCommandsTest, ALoadTheMonitorRefusesIsReportedAndNotCountedAsLoaded)
               (TCommands{"RM\r", "E000\r", "LOAD T\r", "<S19>", "BR -\r", "T 1\r", "<R>"}));
 }
 
+// Cancel in the middle of a load: the records not yet sent are left out, the monitor's
+// download is ended with an end record, and the program does not count as loaded.
+TEST_F(BoardCommandsTest, ACancelledLoadEndsTheDownloadAndLoadsNothing) {
+    Host.Answers.push_back(TAnswer::Yes);
+    Run("Run.Load");
+    for (const char* command : {"RM\r", "E000\r", "LOAD T\r"}) {
+        Clock += std::chrono::seconds(1);
+        Comm().Tick();
+        ASSERT_EQ(Link.Take(), command);
+        if (std::string(command) == "LOAD T\r")
+            Link.Pending = 600; // the line is busy: the records wait in the session
+        Comm().ReceiveData(Reply(command));
+    }
+    EXPECT_EQ(Link.Take(), "");
+    const TDebugCommands::TLoadProgress progress = Model->Debug().BoardLoadProgress();
+    EXPECT_EQ(progress.Sent, 0u);
+    EXPECT_GT(progress.Total, 0u);
+    Model->Debug().CancelBoardLoad();
+    Link.Pending = 0;
+    EXPECT_EQ(Converse(), (TCommands{"S9030000FC\r", "<R>"}));
+    EXPECT_EQ(Host.LastStatus(), "Load failed: cancelled");
+    EXPECT_EQ(Model->Debug().BoardLoadProgress().Total, 0u);
+    Run("Run.Step");
+    EXPECT_EQ(Converse(),
+              (TCommands{"RM\r", "E000\r", "LOAD T\r", "<S19>", "BR -\r", "T 1\r", "<R>"}))
+        << "the next step loads again";
+}
+
 // A missing object file is reported before anything goes to the board.
 TEST_F(BoardCommandsTest, AMissingObjectFileSendsNothing) {
     Load();
