@@ -51,7 +51,6 @@ const TAsmToken& TAssembly::MessageToken() const {
 
 void TAssembly::Raise(const std::string& message) {
     const TAsmToken& token = MessageToken();
-    ReportSkippedWithin(token);
     Success = false;
     throw EAssembleError(message, token.Line, token.Column, token.Length);
 }
@@ -70,38 +69,10 @@ void TAssembly::RunPasses() {
     Pass(2);
 }
 
-namespace {
-
-bool Before(const TAsmToken& first, const TAsmToken& second) {
-    return first.Line < second.Line || (first.Line == second.Line && first.Column < second.Column);
-}
-
-} // namespace
-
-// In compatibility mode a character that no token starts with is skipped. Skipped within a
-// statement it changes what the statement means (2*(3+4) is read as 2*3+4), so it is reported
-// at its place; elsewhere it changes nothing, and after a complete statement it is part of the
-// comment that ends the line.
-void TAssembly::ReportSkippedWithin(const TAsmToken& last) {
-    const std::vector<TAsmToken>& skipped = Tokens.SkippedCharacters();
-    for (; NextSkipped < skipped.size() && Before(skipped[NextSkipped], last); ++NextSkipped) {
-        const TAsmToken& character = skipped[NextSkipped];
-        if (PassNumber == 2 && OnMessage && Before(StatementFirst, character))
-            OnMessage("Warning:Skipped character \"" + std::string(character.Text()) + "\"",
-                      AsmWarning, character.Line, character.Column, character.Length);
-    }
-}
-
-void TAssembly::PassOverSkippedOnLine(int line) {
-    const std::vector<TAsmToken>& skipped = Tokens.SkippedCharacters();
-    while (NextSkipped < skipped.size() && skipped[NextSkipped].Line <= line)
-        ++NextSkipped;
-}
-
 void TAssembly::Pass(int passNumber) {
     PassNumber = passNumber;
-    NextSkipped = 0;
     Tokens.Restart();
+    Conditions.clear();
     PC = 0;
     AddressKnown = true;
     Index = 0;
@@ -110,30 +81,49 @@ void TAssembly::Pass(int passNumber) {
     Expect();
     do {
         StatementStart = PC;
-        StatementFirst = *Current;
         if (!Statement())
-            return;
+            break;
     } while (!PastTheEnd());
+    if (!Conditions.empty()) {
+        const int line = Conditions.back().Line;
+        Success = false;
+        throw EAssembleError("Error:IF without ENDIF", line, 0, 0);
+    }
 }
 
 // Assembles the statement that starts with the current token; false when it was END.
 bool TAssembly::Statement() {
     const int kind = Current->Kind;
     const int id = Current->Id;
-    if (kind == tkReserved && id >= AsmDirectiveOrg && id <= AsmDirectiveEnd) {
-        if (id == AsmDirectiveEnd)
+    const bool directive = kind == tkReserved &&
+                           ((id >= AsmDirectiveOrg && id <= AsmDirectiveEnd) || id > AsmRegisterY);
+    if (directive && id >= AsmDirectiveIf) {
+        Conditional(id);
+        return true;
+    }
+    if (directive) {
+        if (id == AsmDirectiveEnd) {
+            if (Compatible())
+                EndOperand();
             return false;
+        }
         Directive(id);
     } else if (kind == tkReserved) {
         InstructionStatement();
     } else if (kind == tkLabel) {
         DefineLabel();
+        if (Compatible() && AsmReservedWordId(Text()) != 0 && !OperationFollows())
+            Warn("Warning:Label \"" + std::string(Text()) +
+                 "\" is named like an instruction; an instruction must not start in the first "
+                 "column");
         Next();
         if (IsSymbol(AsmSymbolColon))
             Next();
         if (!IsReserved(AsmDirectiveEqu))
             return true; // the current token starts the next statement
         Equ(CurrentLabel);
+    } else if (Compatible() && kind == tkIdentifier) {
+        Raise("Error:Unknown instruction or directive \"" + std::string(Text()) + "\"");
     } else {
         Raise("Error:Expected label or instruction");
     }
@@ -141,18 +131,17 @@ bool TAssembly::Statement() {
     return true;
 }
 
-// By default statements are delimited by tokens; in compatibility mode the rest of the line
-// after a complete statement is a comment.
+// By default statements are delimited by tokens. In compatibility mode a statement is its line,
+// whose comment the scanner has left out: a token after the statement on its line is part of
+// an operand that was not understood.
 void TAssembly::EndOfStatement() {
-    if (!Assembler.CompatibilityMode) {
+    if (!Compatible()) {
         Next();
         return;
     }
     const int line = Current->Line;
-    ReportSkippedWithin(*Current);
-    PassOverSkippedOnLine(line);
-    while (Next() && Current->Line <= line) {
-    }
+    if (Next() && Current->Line == line)
+        Raise("Error:Unexpected \"" + std::string(Text()) + "\" after the operand");
 }
 
 void TAssembly::DefineLabel() {
@@ -171,8 +160,7 @@ void TAssembly::DefineLabel() {
         // Pass 2 meets the definitions in the order pass 1 made the labels, so the label is
         // at hand without a look-up.
         const TObjectList<TAsmLabel>& labels = Assembler.Labels();
-        if (LabelsDefined < labels.Count() &&
-            THC11Assembler::SameName(labels[LabelsDefined]->Name, name))
+        if (LabelsDefined < labels.Count() && Assembler.SameName(labels[LabelsDefined]->Name, name))
             label = labels[LabelsDefined];
         else
             label = Assembler.FindLabel(name);
@@ -210,7 +198,7 @@ void TAssembly::Directive(int id) {
         return;
     case AsmDirectiveFcb:
     case AsmDirectiveFcc:
-        MarkDataLabel(ByteItems(), 1);
+        MarkDataLabel(ByteItems(id), 1);
         return;
     case AsmDirectiveFdb:
         MarkDataLabel(WordItems(), 2);
@@ -218,7 +206,153 @@ void TAssembly::Directive(int id) {
     case AsmDirectiveRmb:
         MarkDataLabel(ReserveBytes(), 1);
         return;
+    case AsmDirectiveZmb:
+        MarkDataLabel(ZeroBytes(), 1);
+        return;
+    case AsmDirectiveFill:
+        MarkDataLabel(FillBytes(), 1);
+        return;
+    case AsmDirectiveIgnored:
+        return;
     }
+}
+
+int TAssembly::ZeroBytes() {
+    if (PassNumber == 2)
+        OpenListingLine();
+    const int count = ResolvedExpr();
+    if (ForwardReference)
+        Raise("Error:Phasing error");
+    for (int index = 0; index < count && index <= 0xFFFF; ++index)
+        EmitByte(0);
+    return count;
+}
+
+// FILL value,count
+int TAssembly::FillBytes() {
+    if (PassNumber == 2)
+        OpenListingLine();
+    const int value = ResolvedExpr();
+    Next();
+    if (!IsSymbol(AsmSymbolComma))
+        Raise("Error:Expected \",\" and a count after the FILL value");
+    const int count = ResolvedExpr();
+    if (ForwardReference)
+        Raise("Error:Phasing error");
+    for (int index = 0; index < count && index <= 0xFFFF; ++index)
+        EmitByte(value);
+    return count;
+}
+
+// END's operand, when it has one, is the program's entry address. Older sources often write a
+// remark after END without a comment mark; an operand that is no value is taken for one.
+void TAssembly::EndOperand() {
+    const TAsmToken* next = Tokens.At(Index);
+    if (!next || next->Line != Current->Line)
+        return;
+    const int savedIndex = Index;
+    try {
+        const int address = ResolvedExpr();
+        if (!ForwardReference)
+            Assembler.EntryAddress = address;
+    } catch (const EAssembleError&) {
+        Success = true;
+        Index = savedIndex;
+    }
+}
+
+// ---- conditional assembly -----------------------------------------------------------------
+
+bool TAssembly::DefinedEarlier(std::string_view name) const {
+    const int index = Assembler.FindLabelIndex(name, THC11Assembler::LabelHash(name));
+    return index >= 0 && (PassNumber == 1 || index < LabelsDefined);
+}
+
+// Leaves the first token of the next statement current, as a label does.
+void TAssembly::Conditional(int id) {
+    const int line = Current->Line;
+    switch (id) {
+    case AsmDirectiveIf:
+    case AsmDirectiveIfdef:
+    case AsmDirectiveIfndef: {
+        bool holds = false;
+        if (id == AsmDirectiveIf) {
+            holds = Expr() != 0;
+            if (ForwardReference)
+                Raise("Error:IF needs a value known at this point");
+        } else {
+            Expect();
+            if (Current->Kind != tkIdentifier || Current->Line != line)
+                Raise("Error:Expected a name after IFDEF");
+            holds = DefinedEarlier(Text()) == (id == AsmDirectiveIfdef);
+        }
+        Conditions.push_back({line, holds, holds, false});
+        EndOfStatement();
+        if (!holds)
+            SkipBranch();
+        return;
+    }
+    case AsmDirectiveElse: {
+        if (Conditions.empty())
+            Raise("Error:ELSE without IF");
+        TCondition& condition = Conditions.back();
+        if (condition.ElseSeen)
+            Raise("Error:ELSE without IF");
+        condition.ElseSeen = true;
+        condition.Assembling = !condition.BranchTaken;
+        condition.BranchTaken = true;
+        const bool assembling = condition.Assembling;
+        EndOfStatement();
+        if (!assembling)
+            SkipBranch();
+        return;
+    }
+    case AsmDirectiveEndif:
+        if (Conditions.empty())
+            Raise("Error:ENDIF without IF");
+        Conditions.pop_back();
+        EndOfStatement();
+        return;
+    }
+}
+
+// Conditional directives are reserved words only where an operation stands, so every one met
+// here opens, divides or closes a branch. What lies between them is not read as statements:
+// a line the other branch leaves out may hold anything. The ELSE or ENDIF that ends the branch
+// becomes the current token, to be the next statement.
+void TAssembly::SkipBranch() {
+    int depth = 0;
+    for (int position = Index - 1;; ++position) {
+        const TAsmToken* token = Tokens.At(position);
+        if (!token) {
+            Index = position + 1;
+            Current = &EndToken;
+            return; // the pass reports the IF without ENDIF
+        }
+        if (token->Kind != tkReserved)
+            continue;
+        const int id = token->Id;
+        if (id == AsmDirectiveIf || id == AsmDirectiveIfdef || id == AsmDirectiveIfndef) {
+            ++depth;
+            continue;
+        }
+        if ((id == AsmDirectiveElse && depth > 0) || (id == AsmDirectiveEndif && depth-- > 0))
+            continue;
+        if (id != AsmDirectiveElse && id != AsmDirectiveEndif)
+            continue;
+        Index = position + 1;
+        Current = token;
+        return;
+    }
+}
+
+// The label that is the current token has an operation after it on its line.
+bool TAssembly::OperationFollows() {
+    const int line = Current->Line;
+    const TAsmToken* next = Tokens.At(Index);
+    if (next && next->Kind == tkSymbol && next->Id == AsmSymbolColon)
+        next = Tokens.At(Index + 1);
+    return next && next->Line == line;
 }
 
 void TAssembly::Org() {
@@ -237,13 +371,16 @@ void TAssembly::Equ(TAsmLabel* label) {
     label->HasValue = !ForwardReference;
 }
 
-int TAssembly::ByteItems() {
+int TAssembly::ByteItems(int directive) {
     if (PassNumber == 2)
         OpenListingLine();
     int count = 0;
     do {
         Next();
         if (Current->Kind == tkString) {
+            if (Current->Id == AsmStringUnterminated)
+                Raise(directive == AsmDirectiveFcc ? "Error:FCC without closing delimiter"
+                                                   : "Error:String without closing quote");
             for (const char c : Text()) {
                 EmitByte(static_cast<unsigned char>(c));
                 ++count;

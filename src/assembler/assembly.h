@@ -39,14 +39,12 @@ private:
     const TAsmToken EndToken{0, tkEnd, 0, 0, 0, ""};
     const TAsmToken* Current = &EndToken;
     int Index = 0;
-    size_t NextSkipped = 0; // the first skipped character not yet reported or passed over
 
     // Pass state.
     int PassNumber = 1;
     int PC = 0;
     bool AddressKnown = true;
     int StatementStart = 0;
-    TAsmToken StatementFirst{0, tkEnd, 0, 0, 0, ""}; // the first token of the statement
     TAsmLabel* CurrentLabel = nullptr;
     int LabelsDefined = 0; // in this pass
     bool ForwardReference = false;
@@ -88,11 +86,6 @@ private:
     [[noreturn]] void RaiseInvalidData();
     void Report(const std::string& message, int kind);
     void Warn(const std::string& message) { Report(message, AsmWarning); }
-    // Reports the skipped characters between the first token of the statement and its last
-    // token; those before the statement change nothing and pass silently.
-    void ReportSkippedWithin(const TAsmToken& last);
-    // The rest of a line after a complete statement is a comment, skipped characters and all.
-    void PassOverSkippedOnLine(int line);
 
     // The statement loop.
     void Pass(int passNumber);
@@ -100,18 +93,39 @@ private:
     void EndOfStatement();
     void DefineLabel();
     void InstructionStatement();
+    bool Compatible() const { return Assembler.CompatibilityMode; }
+
+    // Conditional assembly (compatibility mode): one entry per IF being inside.
+    struct TCondition {
+        int Line;         // of the IF
+        bool Assembling;  // the current branch is assembled
+        bool BranchTaken; // one branch has been (or is being) assembled
+        bool ElseSeen;
+    };
+    std::vector<TCondition> Conditions;
+    void Conditional(int id);
+    // Passes over the statements of a branch not assembled, up to the ELSE or ENDIF that ends
+    // it, which becomes the current token.
+    void SkipBranch();
+    bool DefinedEarlier(std::string_view name) const;
+    bool OperationFollows();
 
     // Directives.
     void Directive(int id);
     void Org();
     void Equ(TAsmLabel* label);
-    int ByteItems();
+    int ByteItems(int directive);
     int WordItems();
     int ReserveBytes();
+    int ZeroBytes();
+    int FillBytes();
+    void EndOperand();
     void MarkDataLabel(int count, int kind);
 
     // Expressions.
     int Expr();
+    // The operators and terms after the first term, which is the current token.
+    int Operations(int value);
     // An expression whose value must be known by pass 2.
     int ResolvedExpr();
     int Term();

@@ -1,6 +1,7 @@
 // Operand values: every operator has the same precedence and applies strictly from left to
 // right (2+3*4 is 20), values wrap at 32 bits, and a name that is not known yet gives a
-// provisional 0 with the ForwardReference flag set.
+// provisional 0 with the ForwardReference flag set. The compatibility mode adds what older
+// sources write: parentheses, &decimal, 0FFH, and a '#' before a term that is no immediate.
 
 #include "assembler/assembly.h"
 
@@ -21,6 +22,10 @@ bool IsBinaryDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("01") == std::string_view::npos;
 }
 
+bool IsDecimalDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // The value of the digits of a base up to the first character that is none, wrapping at 32
 // bits. That is what ParseNumber gives for a number token, whose form the scanner has checked
 // already: an octal number stops at an 8 or 9, and is 0 when it starts with one.
@@ -36,7 +41,7 @@ int DigitsValue(std::string_view digits, unsigned base) {
     return static_cast<int>(value);
 }
 
-// $ hexadecimal, @ octal, plain decimal.
+// $ hexadecimal, @ octal, plain decimal, and hexadecimal with an H after it.
 int NumberValue(std::string_view text) {
     switch (text.front()) {
     case '$':
@@ -44,6 +49,8 @@ int NumberValue(std::string_view text) {
     case '@':
         return DigitsValue(text.substr(1), 8);
     default:
+        if (text.back() == 'H' || text.back() == 'h')
+            return DigitsValue(text.substr(0, text.size() - 1), 16);
         return DigitsValue(text, 10);
     }
 }
@@ -57,7 +64,10 @@ int Wrap(int64_t value) {
 int TAssembly::Expr() {
     ForwardReference = false;
     Expect();
-    int value = Term();
+    return Operations(Term());
+}
+
+int TAssembly::Operations(int value) {
     for (;;) {
         if (!Next() || Current->Kind != tkSymbol) {
             Back();
@@ -65,7 +75,8 @@ int TAssembly::Expr() {
         }
         const int symbol = Current->Id;
         if (!IsOperator(symbol)) {
-            // ':', ',', '#', '>' and '<' end the expression; the token before them is its last.
+            // ':', ',', '#', '>', '<' and ')' end the expression; the token before them is its
+            // last.
             Back();
             return value;
         }
@@ -116,6 +127,8 @@ int TAssembly::Term() {
     case tkNumber:
         return NumberValue(Text());
     case tkString: {
+        if (Current->Id == AsmStringUnterminated)
+            Raise("Error:String without closing quote");
         const std::string_view text = Text();
         if (text.size() == 1)
             return static_cast<unsigned char>(text[0]);
@@ -142,7 +155,25 @@ int TAssembly::Term() {
                 Raise("Error:Error in expression");
             return DigitsValue(Text(), 2);
         case AsmSymbolHash:
-            Raise("Error:Unexpected #");
+            if (!Assembler.CompatibilityMode)
+                Raise("Error:Unexpected #");
+            Expect();
+            return Term();
+        case AsmSymbolAmpersand: // &decimal
+            if (!Assembler.CompatibilityMode)
+                break;
+            Expect();
+            if (Current->Kind != tkNumber || !IsDecimalDigits(Text()))
+                Raise("Error:Error in expression");
+            return DigitsValue(Text(), 10);
+        case AsmSymbolOpenParen: {
+            Expect();
+            const int value = Operations(Term());
+            Expect();
+            if (!IsSymbol(AsmSymbolCloseParen))
+                Raise("Error:Missing \")\"");
+            return value;
+        }
         }
         break;
     }

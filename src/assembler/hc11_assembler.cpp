@@ -42,8 +42,12 @@ void RemoveStaleOutput(const std::string& fileName, const TAsmMessageEvent& onMe
 THC11Assembler::THC11Assembler() {
     FillInstructionTable(Instructions);
     InstructionById.assign(AsmRegisterY + 1, nullptr);
-    for (int id = 0; id <= AsmRegisterY; ++id)
-        InstructionById[static_cast<size_t>(id)] = FindInstruction(Instructions, id);
+    for (int id = 0; id <= AsmRegisterY; ++id) {
+        const TIns* ins = FindInstruction(Instructions, id);
+        InstructionById[static_cast<size_t>(id)] = ins;
+        if (ins && ins->Class == TInsClass::Inh)
+            InherentMnemonics.set(static_cast<size_t>(id));
+    }
 }
 
 // Equal names, compared case-insensitively, hash alike: every byte is taken without its 0x20
@@ -128,7 +132,7 @@ bool THC11Assembler::Assemble(TEditorFileParser& parser, const std::string& outp
 bool THC11Assembler::Assemble(TEditorFileParser& parser, const TS19Sink& output,
                               const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo) {
     CORVID_ASSERT(parser.Source != nullptr, "THC11Assembler.Assemble No Source");
-    TAsmTokenStream tokens(*parser.Source, CompatibilityMode);
+    TAsmTokenStream tokens(*parser.Source, CompatibilityMode, InherentMnemonics);
     TAssembly assembly(*this, tokens, onMessage, onInfo);
     assembly.SendListingHeader();
     ClearLabels();

@@ -4,6 +4,7 @@
 #include "foundation/case_fold.h"
 #include "foundation/errors.h"
 #include "foundation/object_list.h"
+#include "parsing/asm_scanner.h"
 
 #include <cstdint>
 #include <functional>
@@ -81,9 +82,11 @@ public:
     const TObjectList<TAsmLabel>& Labels() const { return LabelList; }
     // Sorted by mnemonic Id.
     TObjectList<TIns> Instructions;
-    // Treats everything after a complete statement on its line as a comment, and skips
-    // characters that no token starts with, as Motorola's own assemblers do.
+    // Reads the sources written for the Motorola-style assemblers: a statement per line, by
+    // fields, with their directives, number forms and conditional assembly (see TAsmScanner).
     bool CompatibilityMode = false;
+    // Names that differ only in case are different names.
+    bool CaseSensitiveSymbols = false;
     // The location counter of the first instruction of the last assembly; -1 when none.
     int EntryAddress = -1;
 
@@ -101,7 +104,8 @@ public:
     bool Assemble(TEditorFileParser& parser, const TS19Sink& output,
                   const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo);
 
-    // The label with this name, case-insensitively; none when undefined.
+    // The label with this name (case-insensitively unless CaseSensitiveSymbols); none when
+    // undefined.
     TAsmLabel* FindLabel(std::string_view name) const;
     // The instruction of a mnemonic Id; none for other words.
     const TIns* InstructionFor(int id) const {
@@ -115,6 +119,7 @@ private:
     TObjectList<TAsmLabel> LabelList;
     // Instructions indexed by mnemonic Id: the same entries a binary search finds, at once.
     std::vector<const TIns*> InstructionById;
+    TAsmOperationSet InherentMnemonics;
     // An open-addressing index of LabelList by name, names compared case-insensitively. A slot
     // keeps the hash of its label's name beside the label's index, so that a probe reads no
     // label but the one it finds.
@@ -126,8 +131,8 @@ private:
 
     static uint32_t LabelHash(std::string_view name);
     // Names written alike are the common case: the plain comparison settles them.
-    static bool SameName(std::string_view a, std::string_view b) {
-        return a == b || SameText(a, b);
+    bool SameName(std::string_view a, std::string_view b) const {
+        return a == b || (!CaseSensitiveSymbols && SameText(a, b));
     }
     // The index in LabelList of the label with this name; -1 when undefined.
     int FindLabelIndex(std::string_view name, uint32_t hash) const;

@@ -14,18 +14,19 @@ namespace corvid {
 namespace {
 
 // The kind and Id of a token in one byte: the code of its kind plus its Id. Reserved words keep
-// their Id (1 to 156), symbols start at 160, the other kinds (whose Id is 0) at 200 and on.
+// their Id (1 to AsmLastReservedId), symbols start at 170, the other kinds at 200 and on, two
+// codes apart (a string's Id tells whether it was closed).
 constexpr int OtherKinds[] = {tkIdentifier, tkLabel, tkNumber, tkString, tkBadInput};
 
 constexpr std::array<uint8_t, 256> KindCodes = [] {
     std::array<uint8_t, 256> codes{};
-    codes[tkSymbol] = 160;
+    codes[tkSymbol] = 170;
     for (size_t index = 0; index < std::size(OtherKinds); ++index)
-        codes[static_cast<uint8_t>(OtherKinds[index])] = static_cast<uint8_t>(200 + index);
+        codes[static_cast<uint8_t>(OtherKinds[index])] = static_cast<uint8_t>(200 + 2 * index);
     return codes;
 }();
-static_assert(AsmRegisterY < KindCodes[tkSymbol] &&
-              KindCodes[tkSymbol] + AsmSymbolLess < KindCodes[tkIdentifier]);
+static_assert(AsmLastReservedId < KindCodes[tkSymbol] &&
+              KindCodes[tkSymbol] + AsmSymbolCloseParen < KindCodes[tkIdentifier]);
 
 constexpr uint8_t CodeOf(int kind, int id) {
     return static_cast<uint8_t>(KindCodes[static_cast<uint8_t>(kind)] + id);
@@ -42,22 +43,24 @@ constexpr TTokenCodes TokenCodes = [] {
         codes.Kind[CodeOf(kind, id)] = static_cast<int16_t>(kind);
         codes.Id[CodeOf(kind, id)] = static_cast<int16_t>(id);
     };
-    for (int id = AsmDirectiveOrg; id <= AsmRegisterY; ++id)
+    for (int id = AsmDirectiveOrg; id <= AsmLastReservedId; ++id)
         add(tkReserved, id);
-    for (int id = AsmSymbolColon; id <= AsmSymbolLess; ++id)
+    for (int id = AsmSymbolColon; id <= AsmSymbolCloseParen; ++id)
         add(tkSymbol, id);
     for (const int kind : OtherKinds)
         add(kind, 0);
+    add(tkString, AsmStringUnterminated);
     return codes;
 }();
 
 } // namespace
 
-TAsmTokenStream::TAsmTokenStream(const TTextEditorFile& source, bool compatibilityMode)
+TAsmTokenStream::TAsmTokenStream(const TTextEditorFile& source, bool compatibilityMode,
+                                 const TAsmOperationSet& inherentMnemonics)
     : Source(source),
       Scanner(
           source.LineCount(), [&source](int index) { return source.LineText(index); },
-          compatibilityMode) {}
+          compatibilityMode, inherentMnemonics) {}
 
 void TAsmTokenStream::Restart() {
     if (Mode == TMode::Keeping && AtEnd)
@@ -71,7 +74,6 @@ void TAsmTokenStream::Restart() {
         Scanner.Restart();
         KeptCount = 0;
         TokensOnLine.clear();
-        Skipped.clear();
     }
     Produced = 0;
     AtEnd = false;
@@ -93,30 +95,10 @@ const TAsmToken* TAsmTokenStream::ReadUpTo(int index) {
 size_t TAsmTokenStream::Read(std::span<TAsmToken> tokens) {
     if (Mode == TMode::Replaying)
         return Replay(tokens);
-    size_t filled = 0;
-    while (filled < tokens.size()) {
-        const std::span<TAsmToken> free = tokens.subspan(filled);
-        const size_t scanned = Scanner.Next(free);
-        filled += SetAsideSkipped(free.first(scanned));
-        if (scanned < free.size())
-            break; // the end of the input
-    }
+    const size_t filled = Scanner.Next(tokens);
     if (Mode == TMode::Keeping && !Keep(tokens.first(filled)))
         StopKeeping();
     return filled;
-}
-
-// Skipped characters are no tokens of a statement: they go to their own list, and the tokens
-// after them close up. Returns the tokens left.
-size_t TAsmTokenStream::SetAsideSkipped(std::span<TAsmToken> tokens) {
-    size_t kept = 0;
-    for (const TAsmToken& token : tokens) {
-        if (token.Kind == tkSkipped)
-            Skipped.push_back(token);
-        else
-            tokens[kept++] = token;
-    }
-    return kept;
 }
 
 bool TAsmTokenStream::Keep(std::span<const TAsmToken> tokens) {

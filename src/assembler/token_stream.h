@@ -27,7 +27,8 @@ using TAsmToken = TAsmScannedToken;
 // while the stream is used.
 class TAsmTokenStream {
 public:
-    TAsmTokenStream(const TTextEditorFile& source, bool compatibilityMode);
+    TAsmTokenStream(const TTextEditorFile& source, bool compatibilityMode,
+                    const TAsmOperationSet& inherentMnemonics);
 
     // Back to the first token, for the next pass.
     void Restart();
@@ -44,9 +45,6 @@ public:
     bool Finished() const { return AtEnd; }
     int Count() const { return Produced; }
     const TAsmToken& Last() const { return Window[static_cast<unsigned>(Produced - 1) % RingSize]; }
-    // The characters that no token starts with, skipped in compatibility mode, in source order;
-    // all of them once a read has reached the end of the input.
-    const std::vector<TAsmToken>& SkippedCharacters() const { return Skipped; }
 
     static constexpr int LookBack = 64;
 
@@ -69,7 +67,6 @@ private:
     std::array<TAsmToken, RingSize> Window;
     int Produced = 0; // a multiple of Batch until the end of the input
     bool AtEnd = false;
-    std::vector<TAsmToken> Skipped;
 
     TMode Mode = TMode::Keeping;
     // Kept tokens, in blocks of a whole number of batches, so that keeping never copies what is
@@ -87,7 +84,6 @@ private:
     TAsmToken& Slot(int index) { return Window[static_cast<unsigned>(index) % RingSize]; }
     const TAsmToken* ReadUpTo(int index);
     size_t Read(std::span<TAsmToken> tokens);
-    size_t SetAsideSkipped(std::span<TAsmToken> tokens);
     // False when a token does not fit the kept form; nothing is kept then.
     bool Keep(std::span<const TAsmToken> tokens);
     size_t Replay(std::span<TAsmToken> tokens);

@@ -122,6 +122,51 @@ private:
 
 inline constexpr TAsmReservedWordIndex AsmReservedWords;
 
+// The operation words that only the compatibility mode knows: the other assemblers' names of
+// the directives, their dotted forms, and the 6800's accumulator mnemonics written without the
+// accumulator. They are no reserved words: elsewhere they stay names.
+inline constexpr TAsmWordEntry AsmCompatibleOperationWords[] = {
+    {".ORG", AsmDirectiveOrg},
+    {".EQU", AsmDirectiveEqu},
+    {"DB", AsmDirectiveFcb},
+    {".FCB", AsmDirectiveFcb},
+    {".BYTE", AsmDirectiveFcb},
+    {"DW", AsmDirectiveFdb},
+    {".FDB", AsmDirectiveFdb},
+    {".WORD", AsmDirectiveFdb},
+    {".FCC", AsmDirectiveFcc},
+    {"DS", AsmDirectiveRmb},
+    {".DS", AsmDirectiveRmb},
+    {".RMB", AsmDirectiveRmb},
+    {".END", AsmDirectiveEnd},
+    {"ZMB", AsmDirectiveZmb},
+    {"BSZ", AsmDirectiveZmb},
+    {"FILL", AsmDirectiveFill},
+    {"NAM", AsmDirectiveIgnored},
+    {"TTL", AsmDirectiveIgnored},
+    {"OPT", AsmDirectiveIgnored},
+    {"PAGE", AsmDirectiveIgnored},
+    {"SPC", AsmDirectiveIgnored},
+    {"LLEN", AsmDirectiveIgnored},
+    {"NAME", AsmDirectiveIgnored},
+    {"IF", AsmDirectiveIf},
+    {".IF", AsmDirectiveIf},
+    {"IFDEF", AsmDirectiveIfdef},
+    {".IFDEF", AsmDirectiveIfdef},
+    {"IFNDEF", AsmDirectiveIfndef},
+    {".IFNDEF", AsmDirectiveIfndef},
+    {"ELSE", AsmDirectiveElse},
+    {".ELSE", AsmDirectiveElse},
+    {"ENDIF", AsmDirectiveEndif},
+    {".ENDIF", AsmDirectiveEndif},
+    {"ENDC", AsmDirectiveEndif},
+    {"LDA", AsmReservedWords.Find("LDAA")},
+    {"STA", AsmReservedWords.Find("STAA")},
+    {"ORA", AsmReservedWords.Find("ORAA")},
+    {"LDAD", AsmReservedWords.Find("LDD")},
+    {"STAD", AsmReservedWords.Find("STD")},
+};
+
 // The keys rely on it: every reserved word is one to LongestWord upper-case letters.
 constexpr bool EveryAsmReservedWordIsShortAndLetters() {
     bool holds = true;

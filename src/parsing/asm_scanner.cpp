@@ -5,6 +5,9 @@
 #include "parsing/parser.h"
 #include "parsing/scanning.h"
 
+#include "foundation/case_fold.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -111,8 +114,14 @@ const char* NumberEnd(const char* start, const char* lineEnd) {
 
 } // namespace
 
-TAsmScanner::TAsmScanner(int lineCount, LineText lineText, bool compatibilityMode)
-    : LineCount(lineCount), TextOfLine(std::move(lineText)), CompatibilityMode(compatibilityMode) {}
+TAsmScanner::TAsmScanner(int lineCount, LineText lineText, bool compatibilityMode,
+                         const TAsmOperationSet& inherentMnemonics)
+    : LineCount(lineCount), TextOfLine(std::move(lineText)), CompatibilityMode(compatibilityMode),
+      Operandless(inherentMnemonics) {
+    Operandless.set(AsmDirectiveElse);
+    Operandless.set(AsmDirectiveEndif);
+    Operandless.set(AsmDirectiveIgnored);
+}
 
 bool TAsmScanner::StartLine(int index) {
     LineIndex = index;
@@ -145,6 +154,9 @@ bool TAsmScanner::SkipBlockComment() {
 void TAsmScanner::Restart() {
     Started = false;
     Finished = false;
+    LineTokens.clear();
+    NextLineToken = 0;
+    InBlockComment = false;
 }
 
 void TAsmScanner::Scan(const TokenSink& addToken) {
@@ -155,6 +167,8 @@ void TAsmScanner::Scan(const TokenSink& addToken) {
 }
 
 size_t TAsmScanner::Next(std::span<TAsmScannedToken> tokens) {
+    if (CompatibilityMode)
+        return NextByFields(tokens);
     if (!Started) {
         Started = true;
         Finished = !StartLine(0);
@@ -243,15 +257,353 @@ size_t TAsmScanner::Next(std::span<TAsmScannedToken> tokens) {
         }
         // No token starts here.
         cursor = start + 1;
-        if (CompatibilityMode) {
-            emit(0, tkSkipped, start, cursor);
-        } else {
-            Finished = true;
-            emit(0, tkBadInput, start, cursor);
-        }
+        Finished = true;
+        emit(0, tkBadInput, start, cursor);
     }
     Cursor = cursor;
     return filled;
+}
+
+// ---- compatibility mode: one line at a time, by its fields -------------------------------
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool StartsName(char c) {
+    return ClassOf(c) == ccNameStart;
+}
+
+const char* NameEnd(const char* start, const char* lineEnd) {
+    const char* end = start + 1;
+    while (end < lineEnd && IsNameChar(*end))
+        ++end;
+    return end;
+}
+
+const char* SkipBlanks(const char* cursor, const char* lineEnd) {
+    while (cursor < lineEnd && IsBlank(*cursor))
+        ++cursor;
+    return cursor;
+}
+
+// The reserved-word key of some characters, or NoKey when they cannot be a reserved word.
+uint64_t WordKey(const char* start, const char* end, char extra = 0) {
+    uint64_t bytes = 0;
+    for (const char* c = start; c < end; ++c)
+        bytes = TAsmReservedWordIndex::AddByte(bytes, *c);
+    size_t length = static_cast<size_t>(end - start);
+    if (extra != 0) {
+        bytes = TAsmReservedWordIndex::AddByte(bytes, extra);
+        ++length;
+    }
+    if (length > TAsmReservedWordIndex::LongestWord)
+        return TAsmReservedWordIndex::NoKey;
+    return TAsmReservedWordIndex::KeyOf(bytes, length);
+}
+
+bool IsMnemonicId(int id) {
+    return id >= AsmFirstMnemonic && id <= AsmLastMnemonic;
+}
+
+int CompatibleOperationId(std::string_view word) {
+    for (const TAsmWordEntry& entry : AsmCompatibleOperationWords)
+        if (entry.Name.size() == word.size() && SameText(entry.Name, word))
+            return entry.Id;
+    return 0;
+}
+
+// A number of the operand field: $hex, @octal, decimal, or hex digits with an H after them
+// (0FFH). The end of the number; start when the characters are no number.
+const char* CompatibleNumberEnd(const char* start, const char* lineEnd) {
+    if (IsDigit(static_cast<unsigned char>(*start))) {
+        const char* hexEnd = start;
+        while (hexEnd < lineEnd && IsHexDigit(static_cast<unsigned char>(*hexEnd)))
+            ++hexEnd;
+        if (hexEnd < lineEnd && (*hexEnd == 'H' || *hexEnd == 'h') &&
+            (hexEnd + 1 == lineEnd || !IsNameChar(hexEnd[1])))
+            return hexEnd + 1;
+    }
+    return NumberEnd(start, lineEnd);
+}
+
+// The closing quote of a single-quoted text of two characters or more, none of them a blank or
+// a comma: "FCB 'A,'B" is two character constants, "EQU 'AB'" one text.
+const char* QuotedTextEnd(const char* text, const char* lineEnd) {
+    const char* cursor = text;
+    while (cursor < lineEnd && *cursor != '\'' && *cursor != ',' && !IsBlank(*cursor))
+        ++cursor;
+    return cursor < lineEnd && *cursor == '\'' && cursor - text >= 2 ? cursor : nullptr;
+}
+
+// X or Y as a word of its own.
+bool IndexRegisterAt(const char* cursor, const char* lineEnd) {
+    return cursor < lineEnd &&
+           (*cursor == 'X' || *cursor == 'x' || *cursor == 'Y' || *cursor == 'y') &&
+           (cursor + 1 == lineEnd || !IsNameChar(cursor[1]));
+}
+
+// The bit operations keep the older form of their operand, whose address, mask and target are
+// separated by blanks ("BRCLR 0,X $20 LOOP"): their operand field ends only after that many
+// items, counted at the blanks and the commas that separate them.
+int OperandItems(int operation) {
+    constexpr int Bset = AsmReservedWords.Find("BSET");
+    constexpr int Bclr = AsmReservedWords.Find("BCLR");
+    constexpr int Brset = AsmReservedWords.Find("BRSET");
+    constexpr int Brclr = AsmReservedWords.Find("BRCLR");
+    if (operation == Bset || operation == Bclr)
+        return 2;
+    if (operation == Brset || operation == Brclr)
+        return 3;
+    return 1;
+}
+
+} // namespace
+
+void TAsmScanner::AddLineToken(int id, int kind, const char* start, const char* end) {
+    LineTokens.push_back(TAsmScannedToken{id, kind, LineIndex + 1,
+                                          static_cast<int>(start - LineStart) + 1,
+                                          static_cast<int>(end - start), start});
+}
+
+size_t TAsmScanner::NextByFields(std::span<TAsmScannedToken> tokens) {
+    size_t filled = 0;
+    while (filled < tokens.size()) {
+        if (NextLineToken == LineTokens.size()) {
+            LineTokens.clear();
+            NextLineToken = 0;
+            const int next = Started ? LineIndex + 1 : 0;
+            Started = true;
+            if (Finished || !StartLine(next)) {
+                Finished = true;
+                break;
+            }
+            ScanLine();
+            continue;
+        }
+        const size_t count = std::min(tokens.size() - filled, LineTokens.size() - NextLineToken);
+        std::copy_n(LineTokens.begin() + static_cast<std::ptrdiff_t>(NextLineToken), count,
+                    tokens.begin() + static_cast<std::ptrdiff_t>(filled));
+        NextLineToken += count;
+        filled += count;
+    }
+    return filled;
+}
+
+// Corvid's own comment forms are read too, "//" and "/* */" where a field could start, so that
+// a source written for the default mode keeps its comments.
+void TAsmScanner::ScanLine() {
+    const char* from = LineStart;
+    if (InBlockComment) {
+        const char* close = BlockCommentEnd(from);
+        if (!close)
+            return;
+        InBlockComment = false;
+        from = close;
+    }
+    const char* rest = ScanFields(from);
+    if (!rest)
+        return;
+    rest = SkipBlanks(rest, LineEnd);
+    if (LineEnd - rest >= 2 && rest[0] == '/' && rest[1] == '*' && !BlockCommentEnd(rest + 2))
+        InBlockComment = true;
+}
+
+const char* TAsmScanner::BlockCommentEnd(const char* from) const {
+    for (const char* cursor = from; cursor + 1 < LineEnd; ++cursor)
+        if (cursor[0] == '*' && cursor[1] == '/')
+            return cursor + 2;
+    return nullptr;
+}
+
+// Whether a comment starts at a field boundary: it takes the rest of the line, or a block
+// comment closed on the line is passed over.
+bool TAsmScanner::CommentTakesRest(const char*& cursor) {
+    for (;;) {
+        cursor = SkipBlanks(cursor, LineEnd);
+        if (cursor == LineEnd || *cursor == ';' || *cursor == '*')
+            return true;
+        if (LineEnd - cursor < 2 || cursor[0] != '/')
+            return false;
+        if (cursor[1] == '/')
+            return true;
+        if (cursor[1] != '*')
+            return false;
+        const char* close = BlockCommentEnd(cursor + 2);
+        if (!close) {
+            InBlockComment = true;
+            return true;
+        }
+        cursor = close;
+    }
+}
+
+int TAsmScanner::OperationId(const char* start, const char* wordEnd, const char*& tokenEnd) const {
+    tokenEnd = wordEnd;
+    // The 6800's "LDA A": the accumulator as a field of its own, one letter.
+    const char* accumulator = SkipBlanks(wordEnd, LineEnd);
+    if (accumulator > wordEnd && accumulator < LineEnd &&
+        (*accumulator == 'A' || *accumulator == 'a' || *accumulator == 'B' ||
+         *accumulator == 'b') &&
+        (accumulator + 1 == LineEnd || IsBlank(accumulator[1]) || accumulator[1] == ';')) {
+        const int id = AsmReservedWords.FindKey(WordKey(start, wordEnd, *accumulator));
+        if (IsMnemonicId(id)) {
+            tokenEnd = accumulator + 1;
+            return id;
+        }
+    }
+    const int id = AsmReservedWords.FindKey(WordKey(start, wordEnd));
+    if (id == AsmRegisterX || id == AsmRegisterY)
+        return 0;
+    if (id != 0)
+        return id;
+    return CompatibleOperationId({start, static_cast<size_t>(wordEnd - start)});
+}
+
+const char* TAsmScanner::ScanFields(const char* cursor) {
+    const char* const lineEnd = LineEnd;
+    bool labelled = false;
+    if (cursor == LineStart && cursor < lineEnd && StartsName(*cursor)) {
+        const char* end = NameEnd(cursor, lineEnd);
+        AddLineToken(0, tkLabel, cursor, end);
+        labelled = true;
+        cursor = end;
+        if (cursor < lineEnd && *cursor == ':') {
+            AddLineToken(AsmSymbolColon, tkSymbol, cursor, cursor + 1);
+            ++cursor;
+        }
+        if (cursor < lineEnd && !IsBlank(*cursor) && *cursor != ';') {
+            AddLineToken(0, tkBadInput, cursor, cursor + 1);
+            return nullptr;
+        }
+    }
+    if (CommentTakesRest(cursor))
+        return nullptr;
+    if (!StartsName(*cursor)) {
+        AddLineToken(0, tkBadInput, cursor, cursor + 1);
+        return nullptr;
+    }
+    const char* wordEnd = NameEnd(cursor, lineEnd);
+    if (!labelled && wordEnd < lineEnd && *wordEnd == ':') { // an indented label
+        AddLineToken(0, tkLabel, cursor, wordEnd);
+        AddLineToken(AsmSymbolColon, tkSymbol, wordEnd, wordEnd + 1);
+        cursor = wordEnd + 1;
+        if (CommentTakesRest(cursor))
+            return nullptr;
+        if (!StartsName(*cursor)) {
+            AddLineToken(0, tkBadInput, cursor, cursor + 1);
+            return nullptr;
+        }
+        wordEnd = NameEnd(cursor, lineEnd);
+    }
+    const char* operationEnd = wordEnd;
+    const int id = OperationId(cursor, wordEnd, operationEnd);
+    if (id == 0) {
+        AddLineToken(0, tkIdentifier, cursor, wordEnd);
+        return nullptr;
+    }
+    AddLineToken(id, tkReserved, cursor, operationEnd);
+    if (Operandless.test(static_cast<size_t>(id)))
+        return operationEnd;
+    cursor = SkipBlanks(operationEnd, lineEnd);
+    if (cursor == lineEnd || *cursor == ';')
+        return nullptr;
+    if (id == AsmDirectiveFcc) {
+        const char delimiter = *cursor;
+        const auto* close = static_cast<const char*>(
+            std::memchr(cursor + 1, delimiter, static_cast<size_t>(lineEnd - cursor - 1)));
+        if (!close) {
+            AddLineToken(AsmStringUnterminated, tkString, cursor + 1, lineEnd);
+            return nullptr;
+        }
+        AddLineToken(0, tkString, cursor + 1, close);
+        cursor = close + 1;
+        if (cursor == lineEnd || *cursor != ',')
+            return cursor;
+    }
+    return ScanOperandField(cursor, OperandItems(id));
+}
+
+const char* TAsmScanner::ScanOperandField(const char* cursor, int items) {
+    const char* const lineEnd = LineEnd;
+    int item = 1;
+    while (cursor < lineEnd && *cursor != ';') {
+        const char* start = cursor;
+        if (IsBlank(*start)) {
+            cursor = SkipBlanks(start, lineEnd);
+            if (item == items || cursor == lineEnd || *cursor == ';')
+                return cursor;
+            ++item;
+            continue;
+        }
+        if (*start == ',' && items > 1 && !IndexRegisterAt(start + 1, lineEnd))
+            ++item;
+        switch (*start) {
+        case '(':
+            AddLineToken(AsmSymbolOpenParen, tkSymbol, start, ++cursor);
+            continue;
+        case ')':
+            AddLineToken(AsmSymbolCloseParen, tkSymbol, start, ++cursor);
+            continue;
+        case '"': {
+            const auto* close = static_cast<const char*>(
+                std::memchr(start + 1, '"', static_cast<size_t>(lineEnd - start - 1)));
+            if (!close) {
+                AddLineToken(AsmStringUnterminated, tkString, start + 1, lineEnd);
+                return nullptr;
+            }
+            AddLineToken(0, tkString, start + 1, close);
+            cursor = close + 1;
+            continue;
+        }
+        case '\'':
+            // 'c and 'c' are the character c, a blank or a quote too; 'AB' is two.
+            if (start + 1 == lineEnd) {
+                AddLineToken(AsmStringUnterminated, tkString, lineEnd, lineEnd);
+                return nullptr;
+            }
+            if (const char* close = QuotedTextEnd(start + 1, lineEnd)) {
+                AddLineToken(0, tkString, start + 1, close);
+                cursor = close + 1;
+                continue;
+            }
+            AddLineToken(0, tkString, start + 1, start + 2);
+            cursor = start + 2 < lineEnd && start[2] == '\'' ? start + 3 : start + 2;
+            continue;
+        default:
+            break;
+        }
+        switch (ClassOf(*start)) {
+        case ccNameStart: {
+            cursor = NameEnd(start, lineEnd);
+            const int id = AsmReservedWords.FindKey(WordKey(start, cursor));
+            if (id == AsmRegisterX || id == AsmRegisterY)
+                AddLineToken(id, tkReserved, start, cursor);
+            else
+                AddLineToken(0, tkIdentifier, start, cursor);
+            continue;
+        }
+        case ccDigit:
+        case ccPrefix:
+            cursor = CompatibleNumberEnd(start, lineEnd);
+            if (cursor == start)
+                break;
+            AddLineToken(0, tkNumber, start, cursor);
+            continue;
+        case ccSymbol:
+        case ccStar:
+        case ccSlash:
+            AddLineToken(SymbolId(*start), tkSymbol, start, ++cursor);
+            continue;
+        default:
+            break;
+        }
+        AddLineToken(0, tkBadInput, start, start + 1);
+        return nullptr;
+    }
+    return cursor;
 }
 
 } // namespace corvid

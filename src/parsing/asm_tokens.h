@@ -24,7 +24,21 @@ enum TAsmReservedWordId : int {
     AsmLastMnemonic = 154,
     AsmRegisterX = 155,
     AsmRegisterY = 156,
+    // Directives that only the compatibility mode knows, by their own names or aliases (ZMB and
+    // BSZ are one, the listing directives all one).
+    AsmDirectiveZmb = 157,
+    AsmDirectiveFill = 158,
+    AsmDirectiveIgnored = 159,
+    AsmDirectiveIf = 160,
+    AsmDirectiveIfdef = 161,
+    AsmDirectiveIfndef = 162,
+    AsmDirectiveElse = 163,
+    AsmDirectiveEndif = 164,
+    AsmLastReservedId = AsmDirectiveEndif,
 };
+
+// The Id of a string token that reaches the line end without its closing delimiter.
+inline constexpr int AsmStringUnterminated = 1;
 
 // Ids of the symbols (all tkSymbol, one character each).
 enum TAsmSymbolId : int {
@@ -41,6 +55,9 @@ enum TAsmSymbolId : int {
     AsmSymbolSlash = 10,    // /
     AsmSymbolGreater = 11,  // >
     AsmSymbolLess = 12,     // <
+    // Only the compatibility mode groups terms.
+    AsmSymbolOpenParen = 13,  // (
+    AsmSymbolCloseParen = 14, // )
 };
 
 // The Id of a directive, mnemonic or index register, compared case-insensitively; 0 when the

@@ -14,20 +14,11 @@
 namespace corvid {
 namespace {
 
-// The scanner's tokens, and apart from them the characters it skipped in compatibility mode,
-// which are no tokens of a statement.
-struct TScanned {
-    std::vector<TAsmScannedToken> Tokens;
-    std::vector<TAsmScannedToken> Skipped;
-};
-
-TScanned ScannerTokens(const TTextEditorFile& document, bool compatible) {
+std::vector<TAsmScannedToken> ScannerTokens(const TTextEditorFile& document, bool compatible) {
     TAsmScanner scanner(
         document.LineCount(), [&](int index) { return document.LineText(index); }, compatible);
-    TScanned scanned;
-    scanner.Scan([&](const TAsmScannedToken& token) {
-        (token.Kind == tkSkipped ? scanned.Skipped : scanned.Tokens).push_back(token);
-    });
+    std::vector<TAsmScannedToken> scanned;
+    scanner.Scan([&](const TAsmScannedToken& token) { scanned.push_back(token); });
     return scanned;
 }
 
@@ -59,7 +50,9 @@ TEST(AsmTokenStream, EveryReadGivesTheScannersTokens) {
         {"a program",
          "* header\nSTART LDAA #$1F ; load\n\n  STAA 5,X\nLOOP: BRA LOOP\n FCC 'text',0\n"
          " FDB *+2,@17,%101\n /* a block\n comment */ NOP\n\n\n END"},
-        {"bad input ends the tokens, or is skipped", " NOP\n LDAA ? NOP\n NOP"},
+        {"bad input ends the tokens, or its line", " NOP\n LDAA ? NOP\n NOP"},
+        {"the compatibility mode's own words and symbols",
+         "L1 FILL (2+3),4\n IFDEF L1\n ZMB 2\n ELSE\n NAM x\n ENDIF\n FCC /open\n LDAA #'"},
         {"no tokens at all", "; nothing\n\n* at all"},
         {"a name longer than 255 characters", " NOP\n" + std::string(300, 'A') + " NOP\n NOP"},
         {"a token past column 65535", " NOP\n" + longLine + "NOP\n NOP"},
@@ -77,16 +70,15 @@ TEST(AsmTokenStream, EveryReadGivesTheScannersTokens) {
         for (const bool compatible : {false, true}) {
             TTextEditorFile document;
             document.LoadFromText(c.source);
-            const TScanned scanned = ScannerTokens(document, compatible);
-            TAsmTokenStream stream(document, compatible);
-            EXPECT_EQ(stream.Empty(), scanned.Tokens.empty()) << c.what;
+            const auto scanned = ScannerTokens(document, compatible);
+            TAsmTokenStream stream(document, compatible, {});
+            EXPECT_EQ(stream.Empty(), scanned.empty()) << c.what;
             for (int read = 1; read <= 3; ++read) {
                 stream.Restart();
                 const std::string what = std::string(c.what) + ", read " + std::to_string(read);
-                ExpectSameTokens(ReadAll(stream), scanned.Tokens, what);
-                ExpectSameTokens(stream.SkippedCharacters(), scanned.Skipped, what + ", skipped");
+                ExpectSameTokens(ReadAll(stream), scanned, what);
                 EXPECT_TRUE(stream.Finished()) << c.what;
-                EXPECT_EQ(stream.Count(), static_cast<int>(scanned.Tokens.size())) << c.what;
+                EXPECT_EQ(stream.Count(), static_cast<int>(scanned.size())) << c.what;
             }
         }
     }
@@ -98,8 +90,8 @@ TEST(AsmTokenStream, AReadThatStopsEarlyIsStartedOver) {
         source += " LDAA #" + std::to_string(index) + "\n";
     TTextEditorFile document;
     document.LoadFromText(source);
-    const auto scanned = ScannerTokens(document, false).Tokens;
-    TAsmTokenStream stream(document, false);
+    const auto scanned = ScannerTokens(document, false);
+    TAsmTokenStream stream(document, false, {});
     ASSERT_NE(stream.At(100), nullptr);
     stream.Restart();
     ExpectSameTokens(ReadAll(stream), scanned, "after a partial read");

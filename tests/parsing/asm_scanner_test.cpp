@@ -10,17 +10,15 @@ namespace {
 using testing::ScanWithChain;
 using testing::ScanWithScanner;
 
+// The compatibility mode reads lines by their fields, which no recogniser chain does.
 void ExpectSameTokens(const std::vector<std::string>& lines) {
-    for (const bool compatible : {false, true}) {
-        const auto chain = ScanWithChain(lines, compatible);
-        const auto scanned = ScanWithScanner(lines, compatible);
-        ASSERT_EQ(scanned.size(), chain.size()) << lines.front();
-        for (size_t index = 0; index < chain.size(); ++index) {
-            EXPECT_EQ(scanned[index], chain[index])
-                << "token " << index << " of \"" << lines.front() << "\""
-                << " compat " << compatible << ": " << scanned[index].Text << " vs "
-                << chain[index].Text;
-        }
+    const auto chain = ScanWithChain(lines, false);
+    const auto scanned = ScanWithScanner(lines, false);
+    ASSERT_EQ(scanned.size(), chain.size()) << lines.front();
+    for (size_t index = 0; index < chain.size(); ++index) {
+        EXPECT_EQ(scanned[index], chain[index])
+            << "token " << index << " of \"" << lines.front() << "\": " << scanned[index].Text
+            << " vs " << chain[index].Text;
     }
 }
 
