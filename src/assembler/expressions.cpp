@@ -169,8 +169,7 @@ int TAssembly::Term() {
         case AsmSymbolOpenParen: {
             Expect();
             const int value = Operations(Term());
-            Expect();
-            if (!IsSymbol(AsmSymbolCloseParen))
+            if (!Next() || !IsSymbol(AsmSymbolCloseParen))
                 Raise("Error:Missing \")\"");
             return value;
         }

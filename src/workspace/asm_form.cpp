@@ -77,6 +77,7 @@ void TAsmForm::MakeOutput() {
     const std::set<int> breakpointLines = RemoveCodeMarks(file);
     HasMessage = false;
     Assembler.CompatibilityMode = CompatibilityMode;
+    Assembler.CaseSensitiveSymbols = CaseSensitiveSymbols;
     const std::string moduleName = TBufferList::ShortName(file);
     const TBufferId source = Buffers.IdOf(file);
     AssembledBuffer = source;

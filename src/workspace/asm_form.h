@@ -28,6 +28,7 @@ public:
 
     THC11Assembler Assembler;
     bool CompatibilityMode = false;
+    bool CaseSensitiveSymbols = false;
     // Assemble again after every change of the text (the window coalesces a burst of changes
     // into one call).
     bool AutoAssemble = false;

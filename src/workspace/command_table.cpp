@@ -131,6 +131,9 @@ constexpr std::array Rows = std::to_array<TCommandRow>({
      .Hint = "Automatically reassemble after every change", .Check = Toggle},
     {.Id = "Run.CompatibilityMode", .MenuPath = AssemblerOptions, .Caption = "Compatibilty Mode",
      .Hint = "100% compatibility with motorola assembler", .Check = Toggle},
+    {.Id = "Run.CaseSensitiveSymbols", .MenuPath = AssemblerOptions,
+     .Caption = "Case-Sensitive Symbols",
+     .Hint = "Labels that differ only in case are different labels", .Check = Toggle},
 
     {.Id = "Run.ShowAllHardware", .MenuPath = "&Run/HC11/Hardware",
      .Caption = "Show All Hardware", .Shortcut = "Ctrl+S"},

@@ -553,6 +553,13 @@ void TWorkspace::BindRunCommands() {
                                                   return true;
                                               },
                                           .Checked = [this] { return AsmForm.CompatibilityMode; }});
+    Router.Bind("Run.CaseSensitiveSymbols",
+                {.Run =
+                     [this] {
+                         AsmForm.CaseSensitiveSymbols = !AsmForm.CaseSensitiveSymbols;
+                         return true;
+                     },
+                 .Checked = [this] { return AsmForm.CaseSensitiveSymbols; }});
     Router.Bind("Obsolete.Assemble", [this] {
         ExternalBuild.ScriptPath = FindWritableDataFile("compile.sh").value_or("");
         ExternalBuild.Start();

@@ -22,10 +22,13 @@ Options:
       --line-map FILE   write one line per statement that produced code, in the form build
                         scripts report addresses: "0012 F800  86 05" (source line, address,
                         code bytes); '-' writes to standard output
-      --compat          compatibility mode: text after a complete statement on its line is
-                        a comment, characters that start no token are skipped (with a
-                        warning when inside a statement), and the bit operations also take
-                        Motorola's comma form: BRCLR 0,X,#$01,LOOP
+      --compat          compatibility mode, for sources written for the Motorola-style
+                        assemblers: one statement per line, whose operand field ends at
+                        the first blank (the rest is a comment); their directives, number
+                        forms, 6800 mnemonics and conditional assembly; the bit operations
+                        also take the comma form: BRCLR 0,X,#$01,LOOP. Whatever cannot be
+                        assembled exactly is an error
+      --case-sensitive  labels that differ only in case are different labels
       --tab-size N      spaces per tab when reading the source (default 2, as the editor);
                         message columns count in these spaces; 1 counts a tab as one column
   -h, --help            show this text
@@ -70,6 +73,8 @@ std::optional<TAsmCommandLine> ParseAsmCommandLine(const std::vector<std::string
             line.ShowVersion = true;
         } else if (argument == "--compat") {
             line.CompatibilityMode = true;
+        } else if (argument == "--case-sensitive") {
+            line.CaseSensitiveSymbols = true;
         } else if (argument == "-o" || argument == "--output") {
             if (!value(line.OutputFile))
                 return std::nullopt;

@@ -13,6 +13,7 @@ struct TAsmCommandLine {
     std::string ListingFile; // empty: no listing
     std::string LineMapFile; // empty: none
     bool CompatibilityMode = false;
+    bool CaseSensitiveSymbols = false;
     int TabSize = 2;
     bool ShowHelp = false;
     bool ShowVersion = false;

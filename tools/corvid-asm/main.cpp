@@ -244,6 +244,7 @@ int Run(const TAsmCommandLine& commandLine) {
 
     THC11Assembler assembler;
     assembler.CompatibilityMode = commandLine.CompatibilityMode;
+    assembler.CaseSensitiveSymbols = commandLine.CaseSensitiveSymbols;
     TEditorFileParser parser;
     parser.Source = &document;
     TMessageOutput messages(sourceName);
