@@ -73,12 +73,11 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline AsmResult AssembleText(THC11Assembler& assembler, const std::string& source,
-                              bool compatibilityMode = false) {
+// The one place that calls the assembler, for every assembler test.
+inline AsmResult AssembleDocument(THC11Assembler& assembler, TTextEditorFile& file,
+                                  bool compatibilityMode) {
     TempDirectory directory;
     const std::string output = (directory.Path / "out.s19").string();
-    TTextEditorFile file;
-    file.LoadFromText(source);
     TEditorFileParser parser;
     parser.Source = &file;
     AsmResult result;
@@ -100,6 +99,23 @@ inline AsmResult AssembleText(THC11Assembler& assembler, const std::string& sour
     if (result.S19Written)
         result.S19 = ReadWholeFile(output);
     return result;
+}
+
+inline AsmResult AssembleText(THC11Assembler& assembler, const std::string& source,
+                              bool compatibilityMode = false) {
+    TTextEditorFile file;
+    file.LoadFromText(source);
+    return AssembleDocument(assembler, file, compatibilityMode);
+}
+
+// A source file on disk, named as the IDE names an open file, so that the files it includes
+// are found beside it.
+inline AsmResult AssembleFile(const std::filesystem::path& source, bool compatibilityMode) {
+    TTextEditorFile file;
+    file.FileName = source.string();
+    file.LoadFromFile(file.FileName);
+    THC11Assembler assembler;
+    return AssembleDocument(assembler, file, compatibilityMode);
 }
 
 inline AsmResult AssembleText(const std::string& source, bool compatibilityMode = false) {

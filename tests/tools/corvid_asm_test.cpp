@@ -1,11 +1,15 @@
 // corvid-asm run as a real process: exit codes, message format, output and listing files.
 
+#include "assembler/dialect_corpus.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -328,5 +332,39 @@ TEST_F(CorvidAsm, AWarningAtTheEndOfTheInputHasAPlace) {
     const RunResult result = Run({"-o", "-", "end.asm"});
     EXPECT_EQ(result.Err, "end.asm:1:7: Warning:Extended addressing overflow/underflow\n");
 }
+
+// "FILE:LINE:COLUMN: text" lines as "LINE: text", the form the library test compares.
+std::string MessagesWithLines(const std::string& err) {
+    static const std::regex placed(R"(^.*:(\d+):\d+: (.*)$)");
+    std::string lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        lines += std::regex_match(line, match, placed)
+                     ? match[1].str() + ": " + match[2].str() + "\n"
+                     : line + "\n";
+    }
+    return lines;
+}
+
+// corvid-asm --compat gives every corpus program the S19 data and the messages the library
+// gives it in compatibility mode, as the IDE's Compatibilty Mode does.
+class CorvidAsmOnTheCorpus : public CorvidAsm, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CorvidAsmOnTheCorpus, GivesWhatTheLibraryGives) {
+    const fs::path source = corvid::testing::DialectCorpusDirectory / (GetParam() + ".asm");
+    const RunResult tool = Run({"--compat", "-o", "out.s19", source.string()});
+    const corvid::testing::AsmResult library = corvid::testing::AssembleCorpusProgram(GetParam());
+
+    EXPECT_EQ(tool.ExitCode == 0, library.Success) << tool.Err;
+    EXPECT_EQ(MessagesWithLines(tool.Err), corvid::testing::MessageLines(library));
+    ASSERT_EQ(fs::exists(Dir / "out.s19"), library.S19Written);
+    EXPECT_EQ(corvid::testing::ImageOfS19(ReadFile(Dir / "out.s19")),
+              corvid::testing::ImageOfS19(library.S19));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CorvidAsmOnTheCorpus,
+                         ::testing::ValuesIn(corvid::testing::DialectCorpusNames()),
+                         [](const auto& info) { return info.param; });
 
 } // namespace

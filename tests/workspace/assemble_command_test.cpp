@@ -1,5 +1,7 @@
 #include "buffer_list_fixture.h"
 
+#include "assembler/dialect_corpus.h"
+
 #include "editor/bookmarks.h"
 #include "editor/editor_helpers.h"
 #include "workspace/asm_form.h"
@@ -79,6 +81,18 @@ TEST_F(AssembleCommandTest, ACleanFileGivesCodeMarksAndTheMergedListing) {
         listing.end());
     EXPECT_EQ(listing.back(), "START                          Addr:C000");
     EXPECT_EQ(Asm->StartAddress, 0xC000);
+}
+
+// Assembler > Options > Compatibilty Mode reads a classic Motorola-style program as corvid-asm
+// --compat does: the shapes of the corpus program that once went wrong give their bytes.
+TEST_F(AssembleCommandTest, CompatibilityModeGivesTheCorpusProgramItsBytes) {
+    const fs::path corpus = DialectCorpusDirectory / "fault_shapes";
+    OpenAll({WriteFile("fault_shapes.asm", ReadWholeFile(corpus.string() + ".asm"))});
+    Asm->CompatibilityMode = true;
+    EXPECT_TRUE(Asm->Assemble());
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(ImageOfS19(ReadWholeFile(Dir / "fault_shapes.s19")),
+              ReadExpectedImage(corpus.string() + ".expect"));
 }
 
 TEST_F(AssembleCommandTest, AHintAloneStillFailsTheCommand) {

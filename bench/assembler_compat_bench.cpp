@@ -1,0 +1,88 @@
+// Compatibility mode against the default mode on the 200,000-line generated program: median
+// time of the assembly inside the library (tokenising, both passes, the S19 records) in each
+// mode and their ratio (the aim: compatibility mode within 10% of the default). The program is
+// written in the default syntax with one statement a line, so it must give the same bytes in
+// both modes; the benchmark says so before timing.
+
+#include "assembler/hc11_assembler.h"
+#include "assembler/s19_output.h"
+#include "editor/editor_file_parser.h"
+#include "editor/text_editor_file.h"
+#include "isa_table.h"
+#include "program_generator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace corvid;
+
+constexpr int ProgramLines = 200000;
+constexpr int Runs = 7;
+
+struct TOutcome {
+    bool Success = false;
+    int Messages = 0;
+    std::string S19;
+};
+
+TOutcome Assemble(THC11Assembler& assembler, TTextEditorFile& document, bool compatibility) {
+    TOutcome outcome;
+    TEditorFileParser parser;
+    parser.Source = &document;
+    assembler.CompatibilityMode = compatibility;
+    outcome.Success = assembler.Assemble(
+        parser, [&](const TS19Records& records) { outcome.S19 = records.Text(); },
+        [&](const std::string&, int, int, int, int) { ++outcome.Messages; }, nullptr);
+    return outcome;
+}
+
+double MedianSeconds(THC11Assembler& assembler, TTextEditorFile& document, bool compatibility) {
+    std::vector<double> seconds;
+    for (int run = 0; run < Runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        Assemble(assembler, document, compatibility);
+        seconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[Runs / 2];
+}
+
+} // namespace
+
+int main() {
+    const auto isa = corvid::testing::ReadIsaTable(CORVID_ISA_TABLE);
+    const auto program = corvid::testing::GenerateRealisticProgram(isa, ProgramLines, 7);
+    TTextEditorFile document;
+    document.LoadFromText(program.Corvid);
+    THC11Assembler assembler;
+
+    const TOutcome plain = Assemble(assembler, document, false);
+    const TOutcome compatible = Assemble(assembler, document, true);
+    std::printf("%d generated lines (%.0f KB)\n", program.Lines, program.Corvid.size() / 1000.0);
+    if (!plain.Success || plain.Messages != 0 || !compatible.Success || compatible.Messages != 0 ||
+        plain.S19 != compatible.S19) {
+        std::printf("the program does not give the same bytes without messages in both modes "
+                    "(default: %s, %d messages; compatibility: %s, %d messages; S19 %s)\n",
+                    plain.Success ? "ok" : "failed", plain.Messages,
+                    compatible.Success ? "ok" : "failed", compatible.Messages,
+                    plain.S19 == compatible.S19 ? "equal" : "different");
+        return 1;
+    }
+    std::printf("same %zu bytes of S19 in both modes\n", plain.S19.size());
+
+    const double defaultSeconds = MedianSeconds(assembler, document, false);
+    const double compatibilitySeconds = MedianSeconds(assembler, document, true);
+    std::printf("median of %d runs\n", Runs);
+    std::printf("  default mode        %7.3f s  (%8.0f lines/s)\n", defaultSeconds,
+                program.Lines / defaultSeconds);
+    std::printf("  compatibility mode  %7.3f s  (%8.0f lines/s)\n", compatibilitySeconds,
+                program.Lines / compatibilitySeconds);
+    std::printf("compatibility / default: %.3f (the aim is at most 1.10)\n",
+                compatibilitySeconds / defaultSeconds);
+    return 0;
+}

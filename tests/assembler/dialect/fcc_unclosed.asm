@@ -1,0 +1,4 @@
+* An FCC whose text has no closing delimiter
+        ORG     $C000
+        FCC     "no end
+        NOP
