@@ -140,8 +140,15 @@ void TAssembly::EndOfStatement() {
         return;
     }
     const int line = Current->Line;
-    if (Next() && Current->Line == line)
-        Raise("Error:Unexpected \"" + std::string(Text()) + "\" after the operand");
+    if (!Next() || Current->Line != line)
+        return;
+    // The message shows all that is left of the operand field.
+    const TAsmToken* last = Current;
+    for (int position = Index; Tokens.At(position) && Tokens.At(position)->Line == line; ++position)
+        last = Tokens.At(position);
+    const std::string_view rest(Current->Start,
+                                static_cast<size_t>(last->Start + last->Length - Current->Start));
+    Raise("Error:Unexpected text \"" + std::string(rest) + "\" after the operand");
 }
 
 void TAssembly::DefineLabel() {
@@ -377,7 +384,10 @@ int TAssembly::ByteItems(int directive) {
     int count = 0;
     do {
         Next();
-        if (Current->Kind == tkString) {
+        // A character constant of the compatibility mode is a term of its expression: 'A+1.
+        const bool characterConstant =
+            Compatible() && directive != AsmDirectiveFcc && Current->Length == 1;
+        if (Current->Kind == tkString && !characterConstant) {
             if (Current->Id == AsmStringUnterminated)
                 Raise(directive == AsmDirectiveFcc ? "Error:FCC without closing delimiter"
                                                    : "Error:String without closing quote");

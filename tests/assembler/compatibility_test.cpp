@@ -61,8 +61,9 @@ TEST(Compatibility, ReadsTheOtherAssemblersForms) {
         {" FCC /a/\n .fcc 'bc'\n FCC \"d\",13,0\n FCC xex", "616263640D0065"},
         {" NAM prog\n TTL a title\n OPT l\n PAGE\n SPC 2\n LLEN 80\n NAME x\n NOP", "01"},
         // 6800 and 6801 mnemonics.
-        {"V EQU $10\n LDA A #1\n LDA B V\n STA A V\n LDA #2\n STA V\n ORA #3", "8601D610971086029710"
-                                                                          "8A03"},
+        {"V EQU $10\n LDA A #1\n LDA B V\n STA A V\n LDA #2\n STA V\n ORA #3",
+         "8601D610971086029710"
+         "8A03"},
         {" CLR A\n CLR B\n PSH A\n PUL B\n LDAD #1\n STAD $20", "4F5F3633CC0001DD20"},
     };
     for (const CodeCase& c : cases)
@@ -99,7 +100,7 @@ TEST(Compatibility, WhatItCannotAssembleExactlyIsAnError) {
         const char* message;
         int line;
     } cases[] = {
-        {" LDAA 5,X+3", "Error:Unexpected \"+\" after the operand", 1},
+        {" LDAA 5,X+3", "Error:Unexpected text \"+3\" after the operand", 1},
         {" LDAA #5?", "Error:Invalid data in file \"?\"", 1},
         {" NOP\n ?", "Error:Invalid data in file \"?\"", 2},
         {" FROB 5", "Error:Unknown instruction or directive \"FROB\"", 1},
