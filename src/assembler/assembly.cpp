@@ -237,6 +237,8 @@ void TAssembly::Equ(TAsmLabel* label) {
     label->HasValue = !ForwardReference;
 }
 
+// Negative items are taken in two's complement (FCB -1 is $FF), so a byte takes -128 to 255
+// and a word -32768 to 65535.
 int TAssembly::ByteItems() {
     if (PassNumber == 2)
         OpenListingLine();
@@ -244,13 +246,18 @@ int TAssembly::ByteItems() {
     do {
         Next();
         if (Current->Kind == tkString) {
+            if (Current->Id == AsmStringUnclosed)
+                Raise("Error:String without closing quote");
             for (const char c : Text()) {
                 EmitByte(static_cast<unsigned char>(c));
                 ++count;
             }
         } else {
             Back();
-            EmitByte(ResolvedExpr());
+            const int value = ResolvedExpr();
+            if (value < -0x80 || value > 0xFF)
+                Warn("Warning:Byte value overflow/underflow");
+            EmitByte(value);
             ++count;
         }
         Next();
@@ -264,7 +271,10 @@ int TAssembly::WordItems() {
         OpenListingLine();
     int count = 0;
     do {
-        EmitWord(ResolvedExpr());
+        const int value = ResolvedExpr();
+        if (value < -0x8000 || value > 0xFFFF)
+            Warn("Warning:Word value overflow/underflow");
+        EmitWord(value);
         ++count;
         Next();
     } while (IsSymbol(AsmSymbolComma));

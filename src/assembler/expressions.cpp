@@ -54,7 +54,7 @@ int Wrap(int64_t value) {
 
 } // namespace
 
-int TAssembly::Expr() {
+int TAssembly::Expr(TStar star) {
     ForwardReference = false;
     Expect();
     int value = Term();
@@ -64,8 +64,11 @@ int TAssembly::Expr() {
             return value;
         }
         const int symbol = Current->Id;
-        if (!IsOperator(symbol)) {
-            // ':', ',', '#', '>' and '<' end the expression; the token before them is its last.
+        // ':', ',', '#', '>' and '<' end the expression, and so does a '*' that is a branch
+        // target; the token before them is its last.
+        const bool ends = !IsOperator(symbol) || (star == TStar::EndsAfterBlank &&
+                                                  symbol == AsmSymbolStar && AfterBlank());
+        if (ends) {
             Back();
             return value;
         }
@@ -74,8 +77,17 @@ int TAssembly::Expr() {
     }
 }
 
-int TAssembly::ResolvedExpr() {
-    const int value = Expr();
+bool TAssembly::AfterBlank() const {
+    const TAsmToken* previous = Tokens.At(Index - 2);
+    if (!previous || previous->Line != Current->Line)
+        return true;
+    // A string's text leaves its closing quote out.
+    const int closingQuote = previous->Kind == tkString && previous->Id == AsmStringClosed;
+    return previous->Column + previous->Length + closingQuote < Current->Column;
+}
+
+int TAssembly::ResolvedExpr(TStar star) {
+    const int value = Expr(star);
     if (ForwardReference && PassNumber == 2)
         Raise("Error:Phasing error");
     return value;
@@ -109,7 +121,22 @@ int TAssembly::Combine(int symbol, int left, int right) {
     return symbol == AsmSymbolSlash ? left / right : left % right;
 }
 
+// Signs are taken in a loop, so that no source can exhaust the stack, and a run of them longer
+// than any expression needs is refused.
 int TAssembly::Term() {
+    constexpr int MostSigns = 256;
+    bool negated = false;
+    for (int signs = 0; IsSymbol(AsmSymbolPlus) || IsSymbol(AsmSymbolMinus); ++signs) {
+        if (signs == MostSigns)
+            Raise("Error:Expression too deeply nested");
+        negated = negated != IsSymbol(AsmSymbolMinus);
+        Expect();
+    }
+    const int value = UnsignedTerm();
+    return negated ? Wrap(-static_cast<int64_t>(value)) : value;
+}
+
+int TAssembly::UnsignedTerm() {
     switch (Current->Kind) {
     case tkIdentifier:
         return NameValue();
@@ -130,12 +157,6 @@ int TAssembly::Term() {
                 return StatementStart;
             ForwardReference = true;
             return 0;
-        case AsmSymbolPlus:
-            Expect();
-            return Term();
-        case AsmSymbolMinus:
-            Expect();
-            return Wrap(-static_cast<int64_t>(Term()));
         case AsmSymbolPercent:
             Expect();
             if (Current->Kind != tkNumber || !IsBinaryDigits(Text()))

@@ -233,7 +233,8 @@ size_t TAsmScanner::Next(std::span<TAsmScannedToken> tokens) {
         case ccQuote: {
             const auto* quote = static_cast<const char*>(
                 std::memchr(start + 1, '\'', static_cast<size_t>(lineEnd - start - 1)));
-            emit(0, tkString, start + 1, quote ? quote : lineEnd);
+            emit(quote ? AsmStringClosed : AsmStringUnclosed, tkString, start + 1,
+                 quote ? quote : lineEnd);
             cursor = quote ? quote + 1 : lineEnd;
             continue;
         }

@@ -43,6 +43,12 @@ enum TAsmSymbolId : int {
     AsmSymbolLess = 12,     // <
 };
 
+// Ids of the strings (all tkString): one that the line ends before its closing quote says so.
+enum TAsmStringId : int {
+    AsmStringClosed = 0,
+    AsmStringUnclosed = 1,
+};
+
 // The Id of a directive, mnemonic or index register, compared case-insensitively; 0 when the
 // name is not reserved.
 int AsmReservedWordId(std::string_view name);
@@ -83,8 +89,9 @@ public:
     int Match(TParser& parser) override;
 };
 
-// Single-quoted strings without escapes, ending at the closing quote or the line end. The token
-// Column is that of the first character inside the quotes.
+// Single-quoted strings without escapes, ending at the closing quote or, with the Id
+// AsmStringUnclosed, at the line end. The token Column is that of the first character inside
+// the quotes.
 class TAsmStringParserObject : public TParserObject {
 public:
     int Match(TParser& parser) override;

@@ -61,6 +61,7 @@ TEST(AsmTokenStream, EveryReadGivesTheScannersTokens) {
          " FDB *+2,@17,%101\n /* a block\n comment */ NOP\n\n\n END"},
         {"bad input ends the tokens, or is skipped", " NOP\n LDAA ? NOP\n NOP"},
         {"no tokens at all", "; nothing\n\n* at all"},
+        {"strings closed and not", " FCC 'abc'\n FCC 'open\n FCB '\n LDAA #'A\n FCC ''"},
         {"a name longer than 255 characters", " NOP\n" + std::string(300, 'A') + " NOP\n NOP"},
         {"a token past column 65535", " NOP\n" + longLine + "NOP\n NOP"},
         {"more than 65535 tokens on a line", " NOP\n" + std::string(65536, ',') + "\n NOP"},
