@@ -378,6 +378,8 @@ void TAssembly::Equ(TAsmLabel* label) {
     label->HasValue = !ForwardReference;
 }
 
+// Negative items are taken in two's complement (FCB -1 is $FF), so a byte takes -128 to 255
+// and a word -32768 to 65535.
 int TAssembly::ByteItems(int directive) {
     if (PassNumber == 2)
         OpenListingLine();
@@ -388,16 +390,20 @@ int TAssembly::ByteItems(int directive) {
         const bool characterConstant =
             Compatible() && directive != AsmDirectiveFcc && Current->Length == 1;
         if (Current->Kind == tkString && !characterConstant) {
-            if (Current->Id == AsmStringUnterminated)
-                Raise(directive == AsmDirectiveFcc ? "Error:FCC without closing delimiter"
-                                                   : "Error:String without closing quote");
+            if (Current->Id == AsmStringUnclosed)
+                Raise(directive == AsmDirectiveFcc && Compatible()
+                          ? "Error:FCC without closing delimiter"
+                          : "Error:String without closing quote");
             for (const char c : Text()) {
                 EmitByte(static_cast<unsigned char>(c));
                 ++count;
             }
         } else {
             Back();
-            EmitByte(ResolvedExpr());
+            const int value = ResolvedExpr();
+            if (value < -0x80 || value > 0xFF)
+                Warn("Warning:Byte value overflow/underflow");
+            EmitByte(value);
             ++count;
         }
         Next();
@@ -411,7 +417,10 @@ int TAssembly::WordItems() {
         OpenListingLine();
     int count = 0;
     do {
-        EmitWord(ResolvedExpr());
+        const int value = ResolvedExpr();
+        if (value < -0x8000 || value > 0xFFFF)
+            Warn("Warning:Word value overflow/underflow");
+        EmitWord(value);
         ++count;
         Next();
     } while (IsSymbol(AsmSymbolComma));

@@ -122,13 +122,21 @@ private:
     void EndOperand();
     void MarkDataLabel(int count, int kind);
 
-    // Expressions.
-    int Expr();
+    // Expressions. With TStar::EndsAfterBlank a '*' with a blank before it, after a complete
+    // term, ends the expression instead of multiplying: it is the target that follows a mask.
+    enum class TStar { Multiplies, EndsAfterBlank };
+    int Expr(TStar star = TStar::Multiplies);
     // The operators and terms after the first term, which is the current token.
-    int Operations(int value);
+    int Operations(int value, TStar star = TStar::Multiplies);
+    // Parentheses open around the current term; limited, so that no source exhausts the stack.
+    int ParenthesisDepth = 0;
     // An expression whose value must be known by pass 2.
-    int ResolvedExpr();
+    int ResolvedExpr(TStar star = TStar::Multiplies);
+    // The current token has a blank before it on its line.
+    bool AfterBlank() const;
     int Term();
+    // A term after its signs.
+    int UnsignedTerm();
     int NameValue();
     int Combine(int symbol, int left, int right);
 
@@ -147,7 +155,7 @@ private:
     bool IndexedAfterValue(int value, uint16_t opIndexedX, uint16_t opIndexedY);
     // A 16-bit address operand that chooses between direct and extended addressing.
     void DirectOrExtended(uint16_t opDirect, uint16_t opExtended, int value, bool forced);
-    void Mask();
+    void Mask(bool beforeBranch);
     void BranchTarget();
     bool CommaBeforeIndexRegister();
     void SkipOptionalSymbol(int symbol);

@@ -61,22 +61,24 @@ int Wrap(int64_t value) {
 
 } // namespace
 
-int TAssembly::Expr() {
+int TAssembly::Expr(TStar star) {
     ForwardReference = false;
     Expect();
-    return Operations(Term());
+    return Operations(Term(), star);
 }
 
-int TAssembly::Operations(int value) {
+int TAssembly::Operations(int value, TStar star) {
     for (;;) {
         if (!Next() || Current->Kind != tkSymbol) {
             Back();
             return value;
         }
         const int symbol = Current->Id;
-        if (!IsOperator(symbol)) {
-            // ':', ',', '#', '>', '<' and ')' end the expression; the token before them is its
-            // last.
+        // ':', ',', '#', '>', '<' and ')' end the expression, and so does a '*' that is a
+        // branch target; the token before them is its last.
+        const bool ends = !IsOperator(symbol) || (star == TStar::EndsAfterBlank &&
+                                                  symbol == AsmSymbolStar && AfterBlank());
+        if (ends) {
             Back();
             return value;
         }
@@ -85,8 +87,17 @@ int TAssembly::Operations(int value) {
     }
 }
 
-int TAssembly::ResolvedExpr() {
-    const int value = Expr();
+bool TAssembly::AfterBlank() const {
+    const TAsmToken* previous = Tokens.At(Index - 2);
+    if (!previous || previous->Line != Current->Line)
+        return true;
+    // A string's text leaves its closing quote out.
+    const int closingQuote = previous->Kind == tkString && previous->Id == AsmStringClosed;
+    return previous->Column + previous->Length + closingQuote < Current->Column;
+}
+
+int TAssembly::ResolvedExpr(TStar star) {
+    const int value = Expr(star);
     if (ForwardReference && PassNumber == 2)
         Raise("Error:Phasing error");
     return value;
@@ -120,14 +131,36 @@ int TAssembly::Combine(int symbol, int left, int right) {
     return symbol == AsmSymbolSlash ? left / right : left % right;
 }
 
+// Signs (and, in compatibility mode, the '#' that older sources write before a term) are taken
+// in a loop, so that no source can exhaust the stack, and a run of them longer than any
+// expression needs is refused.
 int TAssembly::Term() {
+    constexpr int MostSigns = 256;
+    bool negated = false;
+    const auto isPrefix = [this] {
+        return IsSymbol(AsmSymbolPlus) || IsSymbol(AsmSymbolMinus) ||
+               (IsSymbol(AsmSymbolHash) && Assembler.CompatibilityMode);
+    };
+    for (int signs = 0; isPrefix(); ++signs) {
+        if (signs == MostSigns)
+            Raise("Error:Expression too deeply nested");
+        negated = negated != IsSymbol(AsmSymbolMinus);
+        Expect();
+    }
+    const int value = UnsignedTerm();
+    return negated ? Wrap(-static_cast<int64_t>(value)) : value;
+}
+
+int TAssembly::UnsignedTerm() {
     switch (Current->Kind) {
     case tkIdentifier:
         return NameValue();
     case tkNumber:
         return NumberValue(Text());
     case tkString: {
-        if (Current->Id == AsmStringUnterminated)
+        // The default mode has always read 'A to the line end as a character constant; the
+        // compatibility mode's 'A is closed, so only an open "..." gets here.
+        if (Current->Id == AsmStringUnclosed && Compatible())
             Raise("Error:String without closing quote");
         const std::string_view text = Text();
         if (text.size() == 1)
@@ -143,22 +176,13 @@ int TAssembly::Term() {
                 return StatementStart;
             ForwardReference = true;
             return 0;
-        case AsmSymbolPlus:
-            Expect();
-            return Term();
-        case AsmSymbolMinus:
-            Expect();
-            return Wrap(-static_cast<int64_t>(Term()));
         case AsmSymbolPercent:
             Expect();
             if (Current->Kind != tkNumber || !IsBinaryDigits(Text()))
                 Raise("Error:Error in expression");
             return DigitsValue(Text(), 2);
         case AsmSymbolHash:
-            if (!Assembler.CompatibilityMode)
-                Raise("Error:Unexpected #");
-            Expect();
-            return Term();
+            Raise("Error:Unexpected #");
         case AsmSymbolAmpersand: // &decimal
             if (!Assembler.CompatibilityMode)
                 break;
@@ -167,10 +191,15 @@ int TAssembly::Term() {
                 Raise("Error:Error in expression");
             return DigitsValue(Text(), 10);
         case AsmSymbolOpenParen: {
+            constexpr int MostParentheses = 256;
+            if (ParenthesisDepth == MostParentheses)
+                Raise("Error:Expression too deeply nested");
+            ++ParenthesisDepth;
             Expect();
             const int value = Operations(Term());
             if (!Next() || !IsSymbol(AsmSymbolCloseParen))
                 Raise("Error:Missing \")\"");
+            --ParenthesisDepth;
             return value;
         }
         }

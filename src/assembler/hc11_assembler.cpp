@@ -124,8 +124,9 @@ bool THC11Assembler::Assemble(TEditorFileParser& parser, const std::string& outp
         written = true;
     };
     const bool succeeded = Assemble(parser, writeFile, onMessage, onInfo);
+    // After a failure its error says why there is no file; the hint is for a source without code.
     if (!written)
-        RemoveStaleOutput(outputFileName, onMessage);
+        RemoveStaleOutput(outputFileName, succeeded ? onMessage : nullptr);
     return succeeded;
 }
 
@@ -151,7 +152,8 @@ bool THC11Assembler::Assemble(TEditorFileParser& parser, const TS19Sink& output,
                 onMessage(std::string("EVIL:Internal Assembler Error \"") + failure.what() + "\"",
                           AsmWarning, 0, 0, 0);
         }
-        output(assembly.Records);
+        if (assembly.Success)
+            output(assembly.Records);
     }
 
     if (onInfo)

@@ -94,13 +94,14 @@ public:
     // replacing an old one only once the new one is complete. The source is scanned with the
     // assembly scanner, which gives the tokens of the assembly recognisers. Returns true when
     // no error was raised; warnings and hints leave it true, an internal failure makes it
-    // false. A file that cannot be written raises out of here. A source without a single token
-    // writes no file, and an S19 file left under that name by an earlier assembly is removed,
-    // with a hint, so that no board is loaded with an old program by mistake.
+    // false. A file that cannot be written raises out of here. A failed assembly, or a source
+    // without a single token, writes no file, and an S19 file left under that name by an earlier
+    // assembly is removed (with a hint when there was no code), so that no board is loaded with
+    // a partial or an old program by mistake.
     bool Assemble(TEditorFileParser& parser, const std::string& outputFileName,
                   const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo);
-    // The same, handing the records to output instead of writing a file; a source without a
-    // single token hands none.
+    // The same, handing the records to output instead of writing a file; a failed assembly or a
+    // source without a single token hands none.
     bool Assemble(TEditorFileParser& parser, const TS19Sink& output,
                   const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo);
 

@@ -170,7 +170,7 @@ void TAssembly::EncodeDXY(const TInsDXY& ins, bool withBranch) {
             EmitByte(value);
         }
     }
-    Mask();
+    Mask(withBranch);
     if (!withBranch)
         return;
     if (Assembler.CompatibilityMode)
@@ -178,12 +178,14 @@ void TAssembly::EncodeDXY(const TInsDXY& ins, bool withBranch) {
     BranchTarget();
 }
 
-void TAssembly::Mask() {
+// Before a branch target, "$20 *" is the mask and the location counter, as in BRA *, where
+// "$20*2" stays a product.
+void TAssembly::Mask(bool beforeBranch) {
     if (Assembler.CompatibilityMode) {
         SkipOptionalSymbol(AsmSymbolComma);
         SkipOptionalSymbol(AsmSymbolHash);
     }
-    EmitByte(ResolvedExpr());
+    EmitByte(ResolvedExpr(beforeBranch ? TStar::EndsAfterBlank : TStar::Multiplies));
 }
 
 // Looks ahead without moving: the next tokens are a comma and X or Y.

@@ -37,10 +37,14 @@ void TMergedListing::AddListing(int line, std::string_view text) {
         AddLine(std::string(text));
         return;
     }
+    // The code of a further statement on a listed line goes below it, without the line again: a
+    // line of many statements would otherwise be repeated for each.
+    const bool listed = line == ListedLines;
     AddSourceLinesBefore(line);
     ListedLines = line;
-    const std::string sourceText =
-        line <= Source.LineCount() ? std::string(Source.LineText(line - 1)) : std::string();
+    const std::string sourceText = !listed && line <= Source.LineCount()
+                                       ? std::string(Source.LineText(line - 1))
+                                       : std::string();
     if (CodeColumn == TCodeColumn::Cut || text.size() <= static_cast<size_t>(CodeColumnWidth)) {
         AddLine(PadRight(text, CodeColumnWidth) + " " + sourceText);
         return;

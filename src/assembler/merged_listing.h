@@ -13,8 +13,9 @@ class TTextEditorFile;
 enum class TCodeColumn { Cut, Continued };
 
 // Merges the assembler's listing with the source: every source line appears once, with the
-// address and code bytes of its statement in a 30-character column at its left. This is the
-// text of the IDE's output pane and of corvid-asm's listing file.
+// address and code bytes of its statement in a 30-character column at its left (those of further
+// statements on the line below it, in the column alone). This is the text of the IDE's output
+// pane and of corvid-asm's listing file.
 class TMergedListing {
 public:
     using LineSink = std::function<void(const std::string& line)>;

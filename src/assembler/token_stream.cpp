@@ -14,19 +14,32 @@ namespace corvid {
 namespace {
 
 // The kind and Id of a token in one byte: the code of its kind plus its Id. Reserved words keep
-// their Id (1 to AsmLastReservedId), symbols start at 170, the other kinds at 200 and on, two
-// codes apart (a string's Id tells whether it was closed).
-constexpr int OtherKinds[] = {tkIdentifier, tkLabel, tkNumber, tkString, tkBadInput};
+// their Id (1 to AsmLastReservedId), symbols start at 170, the other kinds at 200 and on, each
+// taking a code for every Id it has: 0 only, but for a string, closed or not.
+struct TOtherKind {
+    int Kind;
+    int Ids;
+};
+constexpr TOtherKind OtherKinds[] = {
+    {tkIdentifier, 1}, {tkLabel, 1}, {tkNumber, 1}, {tkString, AsmStringUnclosed + 1},
+    {tkBadInput, 1},
+};
+constexpr int FirstOtherCode = 200;
 
 constexpr std::array<uint8_t, 256> KindCodes = [] {
     std::array<uint8_t, 256> codes{};
     codes[tkSymbol] = 170;
-    for (size_t index = 0; index < std::size(OtherKinds); ++index)
-        codes[static_cast<uint8_t>(OtherKinds[index])] = static_cast<uint8_t>(200 + 2 * index);
+    int code = FirstOtherCode;
+    for (const TOtherKind& other : OtherKinds) {
+        codes[static_cast<uint8_t>(other.Kind)] = static_cast<uint8_t>(code);
+        code += other.Ids;
+    }
     return codes;
 }();
+constexpr TOtherKind LastOther = OtherKinds[std::size(OtherKinds) - 1];
 static_assert(AsmLastReservedId < KindCodes[tkSymbol] &&
-              KindCodes[tkSymbol] + AsmSymbolCloseParen < KindCodes[tkIdentifier]);
+              KindCodes[tkSymbol] + AsmSymbolCloseParen < FirstOtherCode &&
+              KindCodes[static_cast<uint8_t>(LastOther.Kind)] + LastOther.Ids <= 256);
 
 constexpr uint8_t CodeOf(int kind, int id) {
     return static_cast<uint8_t>(KindCodes[static_cast<uint8_t>(kind)] + id);
@@ -47,9 +60,9 @@ constexpr TTokenCodes TokenCodes = [] {
         add(tkReserved, id);
     for (int id = AsmSymbolColon; id <= AsmSymbolCloseParen; ++id)
         add(tkSymbol, id);
-    for (const int kind : OtherKinds)
-        add(kind, 0);
-    add(tkString, AsmStringUnterminated);
+    for (const TOtherKind& other : OtherKinds)
+        for (int id = 0; id < other.Ids; ++id)
+            add(other.Kind, id);
     return codes;
 }();
 

@@ -247,7 +247,8 @@ size_t TAsmScanner::Next(std::span<TAsmScannedToken> tokens) {
         case ccQuote: {
             const auto* quote = static_cast<const char*>(
                 std::memchr(start + 1, '\'', static_cast<size_t>(lineEnd - start - 1)));
-            emit(0, tkString, start + 1, quote ? quote : lineEnd);
+            emit(quote ? AsmStringClosed : AsmStringUnclosed, tkString, start + 1,
+                 quote ? quote : lineEnd);
             cursor = quote ? quote + 1 : lineEnd;
             continue;
         }
@@ -515,7 +516,7 @@ const char* TAsmScanner::ScanFields(const char* cursor) {
         const auto* close = static_cast<const char*>(
             std::memchr(cursor + 1, delimiter, static_cast<size_t>(lineEnd - cursor - 1)));
         if (!close) {
-            AddLineToken(AsmStringUnterminated, tkString, cursor + 1, lineEnd);
+            AddLineToken(AsmStringUnclosed, tkString, cursor + 1, lineEnd);
             return nullptr;
         }
         AddLineToken(0, tkString, cursor + 1, close);
@@ -551,7 +552,7 @@ const char* TAsmScanner::ScanOperandField(const char* cursor, int items) {
             const auto* close = static_cast<const char*>(
                 std::memchr(start + 1, '"', static_cast<size_t>(lineEnd - start - 1)));
             if (!close) {
-                AddLineToken(AsmStringUnterminated, tkString, start + 1, lineEnd);
+                AddLineToken(AsmStringUnclosed, tkString, start + 1, lineEnd);
                 return nullptr;
             }
             AddLineToken(0, tkString, start + 1, close);
@@ -561,7 +562,7 @@ const char* TAsmScanner::ScanOperandField(const char* cursor, int items) {
         case '\'':
             // 'c and 'c' are the character c, a blank or a quote too; 'AB' is two.
             if (start + 1 == lineEnd) {
-                AddLineToken(AsmStringUnterminated, tkString, lineEnd, lineEnd);
+                AddLineToken(AsmStringUnclosed, tkString, lineEnd, lineEnd);
                 return nullptr;
             }
             if (const char* close = QuotedTextEnd(start + 1, lineEnd)) {

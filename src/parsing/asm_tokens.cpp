@@ -139,14 +139,17 @@ int TAsmStringParserObject::Match(TParser& parser) {
     const int column = parser.Column;
     std::string text;
     int count = 1;
+    int id = AsmStringUnclosed;
     for (int c = parser.NextChar(); c != EndOfLineChar && c != EndOfInputChar;
          c = parser.NextChar()) {
         ++count;
-        if (c == '\'')
+        if (c == '\'') {
+            id = AsmStringClosed;
             break;
+        }
         text += CharOf(c);
     }
-    AddToken(parser, tkString, 0, line, column, std::move(text));
+    AddToken(parser, tkString, id, line, column, std::move(text));
     return count;
 }
 

@@ -37,9 +37,6 @@ enum TAsmReservedWordId : int {
     AsmLastReservedId = AsmDirectiveEndif,
 };
 
-// The Id of a string token that reaches the line end without its closing delimiter.
-inline constexpr int AsmStringUnterminated = 1;
-
 // Ids of the symbols (all tkSymbol, one character each).
 enum TAsmSymbolId : int {
     AsmSymbolColon = 0,     // :
@@ -58,6 +55,12 @@ enum TAsmSymbolId : int {
     // Only the compatibility mode groups terms.
     AsmSymbolOpenParen = 13,  // (
     AsmSymbolCloseParen = 14, // )
+};
+
+// Ids of the strings (all tkString): one that the line ends before its closing quote says so.
+enum TAsmStringId : int {
+    AsmStringClosed = 0,
+    AsmStringUnclosed = 1,
 };
 
 // The Id of a directive, mnemonic or index register, compared case-insensitively; 0 when the
@@ -100,8 +103,9 @@ public:
     int Match(TParser& parser) override;
 };
 
-// Single-quoted strings without escapes, ending at the closing quote or the line end. The token
-// Column is that of the first character inside the quotes.
+// Single-quoted strings without escapes, ending at the closing quote or, with the Id
+// AsmStringUnclosed, at the line end. The token Column is that of the first character inside
+// the quotes.
 class TAsmStringParserObject : public TParserObject {
 public:
     int Match(TParser& parser) override;

@@ -39,7 +39,7 @@ TEST(Expressions, EvaluateStrictlyLeftToRightWithWrapAround) {
         {"+-+1", "FFFF", ""},
         {"$F0&$3C|1^2", "0033", ""},
         {"65536*65536+7", "0007", ""},
-        {"2147483647+1", "0000", ""},
+        {"2147483647+1", "0000", "Warning:Word value overflow/underflow"},
         {"1/0", "", "Error:Division by zero"},
         {"1%0", "", "Error:Division by zero"},
         {"#1", "", "Error:Unexpected #"},
@@ -79,6 +79,72 @@ TEST(Expressions, TheQuotientWithoutA32BitResultIsAnInternalFailure) {
     }
 }
 
+// Signs are read without recursion, and a run longer than any expression needs is refused at
+// its first sign too many: a hostile source gets an error, not an exhausted stack.
+TEST(Expressions, ARunOfSignsLongerThanAnyExpressionNeedsIsRefused) {
+    const struct {
+        std::string signs;
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {std::string(256, '-'), "8605", ""},
+        {std::string(255, '-') + "+", "86FB", "Warning:Immediate value overflow/underflow"},
+        {std::string(257, '-'), "", "Error:Expression too deeply nested"},
+        {std::string(100000, '-'), "", "Error:Expression too deeply nested"},
+        {std::string(100000, '+'), "", "Error:Expression too deeply nested"},
+    };
+    for (const auto& c : cases) {
+        for (const bool compatible : {false, true}) {
+            const auto result = AssembleText(" NOP\n LDAA #" + c.signs + "5\n", compatible);
+            const std::string what =
+                std::to_string(c.signs.size()) + " signs" + (compatible ? " (compatible)" : "");
+            EXPECT_EQ(result.FirstMessage(), c.message) << what;
+            if (result.Success) {
+                EXPECT_EQ(result.Code(), std::string("01") + c.code) << what;
+            } else {
+                ASSERT_EQ(result.Messages.size(), 1u) << what;
+                EXPECT_EQ(result.Messages[0].Line, 2) << what;
+                EXPECT_EQ(result.Messages[0].Column, 8 + 256) << what;
+            }
+        }
+    }
+}
+
+// A string of FCC or FCB must close on its line; the error is placed at the string. Elsewhere a
+// quote to the line end stays what it was: a character constant, or a comment in compatibility
+// mode.
+TEST(Driver, AStringWithoutItsClosingQuoteIsAnErrorInData) {
+    const struct {
+        const char* source;
+        bool compatible;
+        const char* code;
+        const char* message;
+        int column, length;
+    } cases[] = {
+        {" FCC 'abc", false, "", "Error:String without closing quote", 7, 3},
+        {" FCC 'abc", true, "", "Error:FCC without closing delimiter", 7, 3},
+        {" FCB 1,'ab\n NOP", false, "", "Error:String without closing quote", 9, 2},
+        // In compatibility mode 'a is a character constant, and the b after it is left over.
+        {" FCB 1,'ab\n NOP", true, "", "Error:Unexpected text \"b\" after the operand", 10, 1},
+        {" FCC '", false, "", "Error:String without closing quote", 7, 0},
+        {" FCC 'abc','d'", false, "61626364", "", 0, 0},
+        {" LDAA #'A", false, "8641", "", 0, 0},
+        {" LDAA #'A", true, "8641", "", 0, 0},
+        {" NOP it's a comment", true, "01", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto result = AssembleText(c.source, c.compatible);
+        const std::string what = std::string(c.source) + (c.compatible ? " (compatible)" : "");
+        EXPECT_EQ(result.Code(), c.code) << what;
+        EXPECT_EQ(result.FirstMessage(), c.message) << what;
+        if (!result.Messages.empty()) {
+            EXPECT_EQ(result.Messages[0].Line, 1) << what;
+            EXPECT_EQ(result.Messages[0].Column, c.column) << what;
+            EXPECT_EQ(result.Messages[0].Length, c.length) << what;
+        }
+    }
+}
+
 TEST(Driver, LabelsAreUniqueWhateverTheirCase) {
     const auto result = AssembleText("LOOP NOP\nloop NOP");
     EXPECT_FALSE(result.Success);
@@ -87,7 +153,7 @@ TEST(Driver, LabelsAreUniqueWhateverTheirCase) {
     EXPECT_EQ(result.Messages[0].Line, 2);
     EXPECT_EQ(result.Messages[0].Column, 1);
     EXPECT_EQ(result.Messages[0].Length, 4);
-    EXPECT_EQ(result.S19, "S9030000FC");
+    EXPECT_FALSE(result.S19Written);
 }
 
 TEST(Driver, NamesOfAnyLengthMatchWhateverTheirCase) {
@@ -101,7 +167,7 @@ TEST(Driver, NamesOfAnyLengthMatchWhateverTheirCase) {
         {"ALONGERNAME.WITH_PARTS NOP\n JMP alongername.with_parts", "017E0000", ""},
         {"SIXTEENCHARACTER EQU 5\n FCB sixteencharacter", "05", ""},
         {"ALONGERNAME NOP\nalongername NOP", "", "Error:Label redeclared"},
-        {"ALONGERNAME NOP\n JMP ALONGERNAMF", "01", "Error:Undeclared identifier"},
+        {"ALONGERNAME NOP\n JMP ALONGERNAMF", "", "Error:Undeclared identifier"},
     };
     for (const auto& c : cases) {
         const auto result = AssembleText(c.source);
@@ -204,11 +270,11 @@ TEST(Driver, AnEmptySourceWritesNoObjectFile) {
                                       "**********************************");
 }
 
-TEST(Driver, AnErrorInPassOneLeavesOnlyTheTerminatorAndTheEarlierLabels) {
+TEST(Driver, AnErrorInPassOneLeavesNoObjectFileAndOnlyTheEarlierLabels) {
     THC11Assembler assembler;
     const auto result = AssembleText(assembler, "FIRST NOP\n LDAA #$\nLATER NOP");
     EXPECT_FALSE(result.Success);
-    EXPECT_EQ(result.S19, "S9030000FC");
+    EXPECT_FALSE(result.S19Written);
     EXPECT_EQ(result.LabelInfo, (std::vector<std::string>{"FIRST"}));
     for (const auto& line : result.Listing)
         EXPECT_EQ(line.Text.find("Addr:0000 Op:"), std::string::npos) << line.Text;
@@ -225,7 +291,7 @@ TEST(Driver, AByteOutsideTheAddressSpaceIsAnError) {
         const auto result = AssembleText(source);
         EXPECT_FALSE(result.Success) << source;
         EXPECT_EQ(result.FirstMessage(), "Error:Address out of range") << source;
-        EXPECT_EQ(result.S19.find("S1"), result.S19.rfind("S1")) << source;
+        EXPECT_FALSE(result.S19Written) << source;
     }
     EXPECT_EQ(AssembleText(" ORG $FFFF\n NOP").S19, "S104FFFF01FC\r\nS9030000FC");
 }

@@ -74,9 +74,9 @@ TEST(Encoding, BitOperationsAndBranches) {
         {" BRA *", "20FE", ""},
         {"LOOP BRA #LOOP", "20FE", ""},
         {" BSR FAR\n RMB 127\nFAR NOP", "8D7F01", ""},
-        {" BRA FAR\n RMB 128\nFAR NOP", "20", "Error:Branch address too far"},
+        {" BRA FAR\n RMB 128\nFAR NOP", "", "Error:Branch address too far"},
         {"BACK RMB 126\n BNE BACK", "2680", ""},
-        {"BACK RMB 127\n BNE BACK", "26", "Error:Branch address too far"},
+        {"BACK RMB 127\n BNE BACK", "", "Error:Branch address too far"},
     };
     CheckCases(std::begin(cases), std::end(cases));
 }
@@ -93,6 +93,54 @@ TEST(Encoding, ForwardReferencesKeepTheirSizeAndHint) {
     // token; both passes must find it there.
     const auto atEnd = AssembleText("LATER EQU $10\n STAA LATER");
     EXPECT_EQ(atEnd.Code(), "9710");
+}
+
+// In the mask of a bit branch, a '*' after a blank (or, in compatibility mode, after the comma
+// that ends the mask) is the location counter as the target, as in BRA *; without a blank it
+// multiplies. Either way the target of a branch to itself is 4 bytes back (5 for ,Y).
+TEST(Encoding, AStarAfterTheMaskIsTheBranchTarget) {
+    const struct {
+        const char* operands;
+        bool compatible;
+        const char* code;
+    } cases[] = {
+        {"BRCLR $2E,X $20 *", false, "1F2E20FC"},
+        {"BRSET $2E $20 *", false, "122E20FC"},
+        {"BRCLR 0,Y $20 *", false, "181F0020FB"},
+        {"BRCLR $2E,X $20 *+4", false, "1F2E2000"},
+        {"BRCLR $2E $20*2 *", false, "132E40FC"},
+        {"BRCLR $2E $20 * ; to itself", false, "132E20FC"},
+        {"BRCLR 0,X,#$80,*", true, "1F0080FC"},
+        {"BRCLR $2E,X $20 *", true, "1F2E20FC"},
+        {"BRSET $2E,#$20,*", true, "122E20FC"},
+        {"BRCLR $2E,X,#$20*2,*", true, "1F2E40FC"},
+    };
+    for (const auto& c : cases) {
+        const auto result =
+            AssembleText(std::string(" ORG $100\n ") + c.operands + "\n NOP", c.compatible);
+        EXPECT_EQ(result.Code(), std::string(c.code) + "01")
+            << c.operands << (c.compatible ? " (compatible)" : "");
+        EXPECT_EQ(result.FirstMessage(), "") << c.operands;
+    }
+}
+
+// Data items take two's complement for negative values: FCB -1 is $FF.
+TEST(Encoding, DataItemsThatDoNotFitAreTruncatedWithAWarning) {
+    const EncodingCase cases[] = {
+        {" FCB 255,-128", "FF80", ""},
+        {" FCB 256", "00", "Warning:Byte value overflow/underflow"},
+        {" FCB 1,-129", "017F", "Warning:Byte value overflow/underflow"},
+        {" FCB 'AB',$100", "414200", "Warning:Byte value overflow/underflow"},
+        {" FDB 65535,-32768", "FFFF8000", ""},
+        {" FDB 65536", "0000", "Warning:Word value overflow/underflow"},
+        {" FDB -32769", "7FFF", "Warning:Word value overflow/underflow"},
+    };
+    CheckCases(std::begin(cases), std::end(cases));
+    const auto placed = AssembleText(" FCB 1,\n 256");
+    ASSERT_EQ(placed.Messages.size(), 1u);
+    EXPECT_EQ(placed.Messages[0].Line, 2);
+    EXPECT_EQ(placed.Messages[0].Column, 2);
+    EXPECT_EQ(placed.Messages[0].Kind, AsmWarning);
 }
 
 // A label that is still unresolved in pass 2 (defined while the location counter was

@@ -1,5 +1,6 @@
 #include "assembler_fixture.h"
 
+#include "assembler/merged_listing.h"
 #include "assembler/s19_output.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,58 @@ TEST(Listing, AStatementEndingTheFileKeepsItsLine) {
     EXPECT_EQ(code[0].Line, 1);
     EXPECT_EQ(code[1].Line, 2);
     EXPECT_EQ(code[1].Text, "Addr:0001 Op: B7 10 00");
+}
+
+// The listing file corvid-asm writes for a source: the merged lines, every code byte kept.
+std::vector<std::string> MergedListingOf(const std::string& source) {
+    TTextEditorFile file;
+    file.LoadFromText(source);
+    TEditorFileParser parser;
+    parser.Source = &file;
+    std::vector<std::string> lines;
+    TMergedListing merger(
+        file, [&](const std::string& line) { lines.push_back(line); }, TCodeColumn::Continued);
+    merger.Begin("lines.asm");
+    THC11Assembler assembler;
+    assembler.Assemble(
+        parser, [](const TS19Records&) {}, nullptr,
+        [&](int kind, int line, const TAsmInfoData& data) {
+            if (kind == AsmInfoListing)
+                merger.AddListing(line, data.Text);
+            else if (kind == AsmInfoEndOfCode)
+                merger.EndOfCode();
+        });
+    return lines;
+}
+
+size_t TotalSize(const std::vector<std::string>& lines) {
+    size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 1;
+    return size;
+}
+
+TEST(MergedListing, ALineOfStatementsIsListedOnceWithTheCodeOfEachBelow) {
+    const auto lines = MergedListingOf(" NOP NOP NOP\n LDAA #1\n");
+    const std::vector<std::string> code(lines.begin() + 4, lines.begin() + 8);
+    EXPECT_EQ(code, (std::vector<std::string>{"Addr:0000 Op: 01                NOP NOP NOP",
+                                              "Addr:0001 Op: 01               ",
+                                              "Addr:0002 Op: 01               ",
+                                              "Addr:0003 Op: 86 01             LDAA #1"}));
+}
+
+// A line of N statements would otherwise be repeated N times: a listing the square of its source.
+TEST(MergedListing, GrowsInProportionToALineOfStatements) {
+    const auto listingOfNops = [](int count) {
+        std::string line;
+        for (int index = 0; index < count; ++index)
+            line += " NOP";
+        return TotalSize(MergedListingOf(line + "\n"));
+    };
+    const size_t hundred = listingOfNops(100);
+    const size_t thousand = listingOfNops(1000);
+    EXPECT_GT(thousand, 8 * hundred);
+    EXPECT_LT(thousand, 12 * hundred) << "a tenfold line, a tenfold listing";
 }
 
 TEST(S19Output, ReassemblingReplacesTheOldFile) {

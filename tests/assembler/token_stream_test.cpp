@@ -54,6 +54,7 @@ TEST(AsmTokenStream, EveryReadGivesTheScannersTokens) {
         {"the compatibility mode's own words and symbols",
          "L1 FILL (2+3),4\n IFDEF L1\n ZMB 2\n ELSE\n NAM x\n ENDIF\n FCC /open\n LDAA #'"},
         {"no tokens at all", "; nothing\n\n* at all"},
+        {"strings closed and not", " FCC 'abc'\n FCC 'open\n FCB '\n LDAA #'A\n FCC ''"},
         {"a name longer than 255 characters", " NOP\n" + std::string(300, 'A') + " NOP\n NOP"},
         {"a token past column 65535", " NOP\n" + longLine + "NOP\n NOP"},
         {"more than 65535 tokens on a line", " NOP\n" + std::string(65536, ',') + "\n NOP"},

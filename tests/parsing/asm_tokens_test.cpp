@@ -173,6 +173,9 @@ TokenValue Symbol(int id, int line, int column, std::string text) {
 TokenValue String(int line, int column, std::string text) {
     return {tkString, 0, line, column, std::move(text)};
 }
+TokenValue UnclosedString(int line, int column, std::string text) {
+    return {tkString, AsmStringUnclosed, line, column, std::move(text)};
+}
 TokenValue Bad(int line, int column, std::string text) {
     return {tkBadInput, 0, line, column, std::move(text)};
 }
@@ -310,10 +313,13 @@ TEST(AsmTokensTest, StringsReportTheColumnInsideTheQuotes) {
         {"no escape: adjacent quotes close and reopen",
          " 'A''B'",
          {String(1, 3, "A"), String(1, 6, "B")}},
-        {"an unclosed string ends at the line end",
+        {"an unclosed string ends at the line end, and says so",
          " 'AB\n NOP",
-         {String(1, 3, "AB"), Reserved(NOP, 2, 2, "NOP")}},
-        {"an unclosed string at the end of the text", " 'AB", {String(1, 3, "AB")}},
+         {UnclosedString(1, 3, "AB"), Reserved(NOP, 2, 2, "NOP")}},
+        {"an unclosed string at the end of the text", " 'AB", {UnclosedString(1, 3, "AB")}},
+        {"a lone quote at the line end",
+         " '\n'",
+         {UnclosedString(1, 3, ""), UnclosedString(2, 2, "")}},
         {"bytes above 127 are kept", " '\xe9\xff'", {String(1, 3, "\xe9\xff")}},
         {"a semicolon inside a string",
          " ';' NOP",

@@ -97,7 +97,7 @@ TEST_F(CorvidAsm, MessagesNameFileLineAndColumnForEditors) {
     EXPECT_EQ(result.Err, "bad.asm:2:7: Hint:Extended addressing used for short address\n"
                           "bad.asm:4:8: Warning:Immediate value overflow/underflow\n"
                           "bad.asm:5:7: Error:Undeclared identifier\n");
-    EXPECT_TRUE(fs::exists(Dir / "bad.s19"));
+    EXPECT_FALSE(fs::exists(Dir / "bad.s19"));
 }
 
 TEST_F(CorvidAsm, WarningsAloneStillSucceed) {
@@ -290,6 +290,28 @@ TEST_F(CorvidAsm, ASourceWithoutCodeLeavesNoOldS19Behind) {
     struct stat device;
     ASSERT_EQ(stat("/dev/null", &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode));
+}
+
+// A failed assembly is no program: nothing reaches standard output, and no S19 file is written,
+// nor is one an earlier assembly wrote left behind to be loaded by mistake.
+TEST_F(CorvidAsm, AFailedAssemblyWritesNoS19Anywhere) {
+    const char* const failing[] = {" NOP\n LDAA UNKNOWN\n", " NOP\n LDAA #$\n", " FCC 'open\n"};
+    for (const char* source : failing) {
+        SCOPED_TRACE(source);
+        RunResult result = Run({"-o", "-", "-"}, source);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_NE(result.Err.find("Error:"), std::string::npos) << result.Err;
+
+        WriteFile(Dir / "p.asm", ProgramSource);
+        ASSERT_EQ(Run({"p.asm"}).ExitCode, 0);
+        ASSERT_EQ(ReadFile(Dir / "p.s19"), ProgramS19);
+        WriteFile(Dir / "p.asm", source);
+        result = Run({"p.asm"});
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_FALSE(fs::exists(Dir / "p.s19"));
+        EXPECT_EQ(result.Err.find("Hint:"), std::string::npos) << result.Err;
+    }
 }
 
 // The listing file keeps every code byte of a statement, continued below the first ones.

@@ -557,7 +557,7 @@ TEST_F(AssembleFromTheIdeTest, AnErrorIsListedSelectedAndShownInTheEditor) {
     EXPECT_EQ(Window->Editor().Engine().CaretLine(), 2);
     EXPECT_EQ(Window->Editor().Engine().CaretColumn(), 9);
     EXPECT_EQ(Window->StatusText(), "(3,10)Error:Undeclared identifier");
-    EXPECT_TRUE(fs::exists(Dir / "prog.s19"));
+    EXPECT_FALSE(fs::exists(Dir / "prog.s19")) << "a failed assembly writes no object file";
 }
 
 // F7 assembles what the editor shows, and first writes it to the file, so that what is on disk

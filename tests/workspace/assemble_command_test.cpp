@@ -54,6 +54,7 @@ protected:
 
 TEST_F(AssembleCommandTest, AnErrorBecomesTheSelectedMessageAndMovesTheCaret) {
     const std::string file = WriteFile("prog.v2.asm", " ORG $100\n NOP\n NOP\n    LDAA UNKNOWN\n");
+    WriteFile("prog.s19", "S9030000FC"); // an earlier assembly's
     OpenAll({file});
     EXPECT_FALSE(Asm->Assemble());
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"(4,10)Error:Undeclared identifier"}));
@@ -64,7 +65,8 @@ TEST_F(AssembleCommandTest, AnErrorBecomesTheSelectedMessageAndMovesTheCaret) {
     EXPECT_EQ(Editor.CaretLine(), 3);
     EXPECT_EQ(Editor.CaretColumn(), 9);
     EXPECT_EQ(Host.LastStatus(), "(4,10)Error:Undeclared identifier");
-    EXPECT_TRUE(fs::exists(Dir / "prog.s19")) << "the object file is named up to the first '.'";
+    EXPECT_FALSE(fs::exists(Dir / "prog.s19"))
+        << "the object file, named up to the first '.', holds no program after a failure";
 }
 
 TEST_F(AssembleCommandTest, ACleanFileGivesCodeMarksAndTheMergedListing) {

@@ -14,9 +14,10 @@ Options:
   -o, --output FILE     write the S19 file here (default: beside the source, named after
                         the source up to its first '.', with the extension .s19); '-' writes
                         it to standard output. A plain file is replaced only once the new one
-                        is complete; a device, FIFO or terminal is written as it is. A source
-                        without code writes none, and removes an S19 file left under that
-                        name by an earlier build.
+                        is complete; a device, FIFO or terminal is written as it is. A failed
+                        assembly or a source without code writes none (nothing at all to
+                        standard output), and removes an S19 file left under that name by an
+                        earlier build.
   -l, --listing FILE    write the listing (source with addresses and code, and the label
                         section) to FILE; '-' writes it to standard output
       --line-map FILE   write one line per statement that produced code, in the form build

@@ -1,0 +1,5 @@
+ ORG $100
+ BRCLR $2E,X $20 *
+ BRSET $2E $20*2 *
+ BRCLR 0,Y $20 *+5
+ BRCLR 0,X,#$80,*

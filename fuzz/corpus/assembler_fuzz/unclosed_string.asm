@@ -1,0 +1,3 @@
+ FCC 'abc','de
+ FCB 1,'x
+ FCC '
