@@ -86,6 +86,7 @@ inline constexpr TKnownCommand KnownMenuItems[] = {
     {"&Run/HC11/&Buffalo", "Load &File...", ""},
     {"&Run/HC11/&Assembler/Options", "Auto Assemble", ""},
     {"&Run/HC11/&Assembler/Options", "Compatibilty Mode", ""},
+    {"&Run/HC11/&Assembler/Options", "Case-Sensitive Symbols", ""},
     {"&Run/HC11/Hardware", "Show All Hardware", "Ctrl+S"},
     {"&Run/HC11/Hardware", "Hide All Hardware", "Ctrl+H"},
     {"&Run/HC11/Hardware", "", ""},

@@ -337,15 +337,19 @@ TEST_F(CorvidAsm, TheLineMapNamesLinesPast9999InFull) {
     EXPECT_EQ(result.Out, "0005 C000  01\n10001 C001  01\n");
 }
 
-// In compatibility mode a character that no token starts with is skipped: inside a statement
-// that changes its value, so it is reported; after a complete statement (the ')' that follows
-// 2*3+4 here) it is part of the comment.
-TEST_F(CorvidAsm, CompatibilityModeReportsWhatItSkips) {
-    WriteFile(Dir / "c.asm", " LDAA #2*(3+4)\n NOP  stray (text) after the statement\n");
-    const RunResult result = Run({"--compat", "-o", "-", "c.asm"});
+// In compatibility mode parentheses group, and whatever follows the operand field is a comment,
+// stray characters and all; a stray character inside the operand field is an error.
+TEST_F(CorvidAsm, CompatibilityModeGroupsAndReadsTheRestOfALineAsAComment) {
+    WriteFile(Dir / "c.asm", " LDAA #2*(3+4)\n NOP  stray (text) after the statement?\n");
+    RunResult result = Run({"--compat", "-o", "-", "c.asm"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(result.Err, "c.asm:1:10: Warning:Skipped character \"(\"\n");
-    EXPECT_EQ(result.Out, "S1060000860A0168\r\nS9030000FC") << "2*3+4, as it was read";
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out, "S1060000860E0164\r\nS9030000FC") << "2*(3+4)";
+    WriteFile(Dir / "d.asm", " LDAA #2*?3\n");
+    result = Run({"--compat", "-o", "-", "d.asm"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "d.asm:1:10: Error:Invalid data in file \"?\"\n");
+    EXPECT_EQ(result.Out, "");
 }
 
 // A message about the end of the input is placed at the last token, as an error there is.
