@@ -154,8 +154,8 @@ bool TAsmScanner::SkipBlockComment() {
 void TAsmScanner::Restart() {
     Started = false;
     Finished = false;
-    LineTokens.clear();
-    NextLineToken = 0;
+    PendingCount = 0;
+    NextPending = 0;
     InBlockComment = false;
 }
 
@@ -364,31 +364,49 @@ int OperandItems(int operation) {
 } // namespace
 
 void TAsmScanner::AddLineToken(int id, int kind, const char* start, const char* end) {
-    LineTokens.push_back(TAsmScannedToken{id, kind, LineIndex + 1,
-                                          static_cast<int>(start - LineStart) + 1,
-                                          static_cast<int>(end - start), start});
+    LineOut[LineOutCount++] = TAsmScannedToken{id,
+                                               kind,
+                                               LineIndex + 1,
+                                               static_cast<int>(start - LineStart) + 1,
+                                               static_cast<int>(end - start),
+                                               start};
 }
 
+// A line gives at most a token per character and one more (an empty string at its end), so
+// it is scanned straight into the caller's tokens when they have that much room, and set
+// aside to be handed out over the next calls otherwise.
 size_t TAsmScanner::NextByFields(std::span<TAsmScannedToken> tokens) {
     size_t filled = 0;
     while (filled < tokens.size()) {
-        if (NextLineToken == LineTokens.size()) {
-            LineTokens.clear();
-            NextLineToken = 0;
-            const int next = Started ? LineIndex + 1 : 0;
-            Started = true;
-            if (Finished || !StartLine(next)) {
-                Finished = true;
-                break;
-            }
-            ScanLine();
+        if (NextPending < PendingCount) {
+            const size_t count = std::min(tokens.size() - filled, PendingCount - NextPending);
+            std::copy_n(Pending.begin() + static_cast<std::ptrdiff_t>(NextPending), count,
+                        tokens.begin() + static_cast<std::ptrdiff_t>(filled));
+            NextPending += count;
+            filled += count;
             continue;
         }
-        const size_t count = std::min(tokens.size() - filled, LineTokens.size() - NextLineToken);
-        std::copy_n(LineTokens.begin() + static_cast<std::ptrdiff_t>(NextLineToken), count,
-                    tokens.begin() + static_cast<std::ptrdiff_t>(filled));
-        NextLineToken += count;
-        filled += count;
+        const int next = Started ? LineIndex + 1 : 0;
+        Started = true;
+        if (Finished || !StartLine(next)) {
+            Finished = true;
+            break;
+        }
+        const auto mostTokens = static_cast<size_t>(LineEnd - LineStart) + 1;
+        if (tokens.size() - filled >= mostTokens) {
+            LineOut = &tokens[filled];
+            LineOutCount = 0;
+            ScanLine();
+            filled += LineOutCount;
+        } else {
+            if (Pending.size() < mostTokens)
+                Pending.resize(mostTokens);
+            LineOut = Pending.data();
+            LineOutCount = 0;
+            ScanLine();
+            PendingCount = LineOutCount;
+            NextPending = 0;
+        }
     }
     return filled;
 }
@@ -579,9 +597,9 @@ const char* TAsmScanner::ScanOperandField(const char* cursor, int items) {
         switch (ClassOf(*start)) {
         case ccNameStart: {
             cursor = NameEnd(start, lineEnd);
-            const int id = AsmReservedWords.FindKey(WordKey(start, cursor));
-            if (id == AsmRegisterX || id == AsmRegisterY)
-                AddLineToken(id, tkReserved, start, cursor);
+            if (IndexRegisterAt(start, lineEnd))
+                AddLineToken((*start | 0x20) == 'x' ? AsmRegisterX : AsmRegisterY, tkReserved,
+                             start, cursor);
             else
                 AddLineToken(0, tkIdentifier, start, cursor);
             continue;

@@ -87,9 +87,13 @@ private:
     // Skips a block comment from just after its opening pair; false at the end of the input.
     bool SkipBlockComment();
 
-    // Compatibility mode: the tokens of the current line, scanned a line at a time.
-    std::vector<TAsmScannedToken> LineTokens;
-    size_t NextLineToken = 0;
+    // Compatibility mode: a line at a time, into LineOut; the tokens of a line that did not fit
+    // the caller's room wait in Pending.
+    TAsmScannedToken* LineOut = nullptr;
+    size_t LineOutCount = 0;
+    std::vector<TAsmScannedToken> Pending;
+    size_t PendingCount = 0;
+    size_t NextPending = 0;
     bool InBlockComment = false;
     size_t NextByFields(std::span<TAsmScannedToken> tokens);
     void ScanLine();
