@@ -123,6 +123,19 @@ TEST(Compatibility, WhatItCannotAssembleExactlyIsAnError) {
     }
 }
 
+// Parentheses and stray '#' signs nest without limit in a hostile source; the stack must not.
+TEST(Compatibility, DeepNestingIsAnErrorNotACrash) {
+    for (const std::string& operand : {std::string(100000, '(') + "1" + std::string(100000, ')'),
+                                       std::string(100000, '#') + "1"}) {
+        const auto result = AssembleText(" LDAA #" + operand, true);
+        EXPECT_FALSE(result.Success);
+        EXPECT_EQ(result.FirstMessage(), "Error:Expression too deeply nested");
+    }
+    EXPECT_EQ(
+        AssembleText(" LDAA #" + std::string(200, '(') + "1" + std::string(200, ')'), true).Code(),
+        "8601");
+}
+
 TEST(Compatibility, WarnsOfALabelThatWasMeantAsAnInstruction) {
     const auto result = AssembleText("NOP\n INX", true);
     EXPECT_EQ(result.Code(), "08");
