@@ -5,9 +5,8 @@
 // of loading the source file into a document, the rest of corvid-asm's work.
 
 #include "assembler/hc11_assembler.h"
-#include "editor/editor_file_parser.h"
-#include "editor/text_editor_file.h"
 #include "isa_table.h"
+#include "parsing/source_file.h"
 #include "program_generator.h"
 #include "program_runner.h"
 
@@ -148,20 +147,17 @@ void CompareProcesses() {
 // Tokenising, both passes and the S19 file, over a document loaded once.
 void BM_AssembleInLibrary(benchmark::State& state) {
     const TDualProgram& program = Program(static_cast<int>(state.range(0)));
-    TTextEditorFile document;
-    document.LoadFromText(program.Corvid);
+    const TSourceFile document = TSourceFile::FromBytes(program.Corvid, 2);
     TScratchDirectory directory;
     const std::string output = directory.File("out.s19");
     THC11Assembler assembler;
     int errors = 0;
-    const auto onMessage = [&](const std::string&, int kind, int, int, int) {
-        errors += kind == AsmError;
+    const auto onMessage = [&](const std::string&, TAsmMessageKind kind, const TAsmPlace&) {
+        errors += kind == TAsmMessageKind::Error;
     };
-    for (auto _ : state) {
-        TEditorFileParser parser;
-        parser.Source = &document;
-        benchmark::DoNotOptimize(assembler.Assemble(parser, output, onMessage, nullptr));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            assembler.Assemble(TAsmSource(document), output, onMessage, nullptr));
     if (errors != 0)
         state.SkipWithError("the generated program does not assemble");
     state.SetItemsProcessed(state.iterations() * program.Lines);
@@ -173,24 +169,20 @@ BENCHMARK(BM_AssembleInLibrary)
     ->Arg(ProgramSizes[1])
     ->Unit(benchmark::kMillisecond);
 
-// The other part of what corvid-asm does: reading the source file into a document.
-void BM_LoadDocument(benchmark::State& state) {
+// The other part of what corvid-asm does: reading the source file into lines.
+void BM_LoadSource(benchmark::State& state) {
     const TDualProgram& program = Program(static_cast<int>(state.range(0)));
     TScratchDirectory directory;
     const std::string source = directory.File("prog.asm");
     std::ofstream(source, std::ios::binary) << program.Corvid;
     for (auto _ : state) {
-        TTextEditorFile document;
-        document.LoadFromFile(source);
+        const TSourceFile document = TSourceFile::Load(source, 2);
         benchmark::DoNotOptimize(document.LineCount());
     }
     state.SetItemsProcessed(state.iterations() * program.Lines);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(program.Corvid.size()));
 }
-BENCHMARK(BM_LoadDocument)
-    ->Arg(ProgramSizes[0])
-    ->Arg(ProgramSizes[1])
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSource)->Arg(ProgramSizes[0])->Arg(ProgramSizes[1])->Unit(benchmark::kMillisecond);
 
 } // namespace
 

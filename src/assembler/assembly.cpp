@@ -56,11 +56,11 @@ void TAssembly::Raise(const std::string& message) {
     throw EAssembleError(message, token.Line, token.Column, token.Length);
 }
 
-void TAssembly::Report(const std::string& message, int kind) {
+void TAssembly::Report(const std::string& message, TAsmMessageKind kind) {
     if (PassNumber != 2 || !OnMessage)
         return;
     const TAsmToken& token = MessageToken();
-    OnMessage(message, kind, token.Line, token.Column, token.Length);
+    OnMessage(message, kind, TAsmPlace{{}, token.Line, token.Column, token.Length});
 }
 
 // ---- passes and statements ----------------------------------------------------------------
@@ -88,7 +88,8 @@ void TAssembly::ReportSkippedWithin(const TAsmToken& last) {
         const TAsmToken& character = skipped[NextSkipped];
         if (PassNumber == 2 && OnMessage && Before(StatementFirst, character))
             OnMessage("Warning:Skipped character \"" + std::string(character.Text()) + "\"",
-                      AsmWarning, character.Line, character.Column, character.Length);
+                      TAsmMessageKind::Warning,
+                      TAsmPlace{{}, character.Line, character.Column, character.Length});
     }
 }
 
@@ -189,7 +190,8 @@ void TAssembly::InstructionStatement() {
     if (CurrentLabel && CurrentLabel->DataKind == 0)
         CurrentLabel->DataKind = -1;
     if (PassNumber == 2 && OnInfo)
-        OnInfo(AsmInfoInstruction, Current->Line, TAsmInfoData{PC, nullptr, {}});
+        OnInfo(TAsmInfoKind::Instruction, Current->Line,
+               TAsmInfoData{PC, nullptr, {}, {}, Current->Line});
     if (PassNumber == 1 && Assembler.EntryAddress < 0)
         Assembler.EntryAddress = PC;
     const TIns* ins = Assembler.InstructionFor(Current->Id);
@@ -338,7 +340,7 @@ void TAssembly::FlushListing() {
 
 void TAssembly::SendListing(int line, std::string_view text) {
     if (OnInfo)
-        OnInfo(AsmInfoListing, line, TAsmInfoData{0, nullptr, text});
+        OnInfo(TAsmInfoKind::Listing, line, TAsmInfoData{0, nullptr, text, {}, line});
 }
 
 void TAssembly::SendListingHeader() {
@@ -353,7 +355,7 @@ void TAssembly::SendListingTrailer() {
     if (!OnInfo)
         return;
     FlushListing();
-    OnInfo(AsmInfoEndOfCode, 0, TAsmInfoData{});
+    OnInfo(TAsmInfoKind::EndOfCode, 0, TAsmInfoData{});
     SendListing(-1, "");
     SendListing(-1, "**********************************  Labels  "
                     "**********************************");

@@ -86,7 +86,7 @@ TEST(Encoding, ForwardReferencesKeepTheirSizeAndHint) {
     EXPECT_EQ(result.Code(), "B6004001");
     ASSERT_EQ(result.Messages.size(), 1u);
     EXPECT_EQ(result.Messages[0].Text, "Hint:Extended addressing used for short address");
-    EXPECT_EQ(result.Messages[0].Kind, AsmHint);
+    EXPECT_EQ(result.Messages[0].Kind, TAsmMessageKind::Hint);
     EXPECT_FALSE(result.Success == false);
 
     // A forward reference that ends the file leaves the remembered position past the last

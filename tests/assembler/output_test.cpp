@@ -69,7 +69,7 @@ TEST(S19Output, ChecksumIsTheOnesComplementOfTheByteSum) {
 TEST(Listing, CodeLinesThenTheLabelSection) {
     const auto result = AssembleText("; demo\n ORG $100\nSTART NOP\nVALUE EQU 10\nTABLE FCB 1,2\n"
                                      "SPACE RMB 2\nAVERYLONGLABELNAMETHATGOESPASTTHIRTY NOP");
-    const std::vector<AsmListingLine> expected = {
+    const std::vector<std::pair<int, std::string>> expected = {
         {-1, ""},
         {-1, "**********************************   Code   **********************************"},
         {-1, ""},
@@ -88,8 +88,8 @@ TEST(Listing, CodeLinesThenTheLabelSection) {
     };
     ASSERT_EQ(result.Listing.size(), expected.size());
     for (size_t index = 0; index < expected.size(); ++index) {
-        EXPECT_EQ(result.Listing[index].Line, expected[index].Line) << index;
-        EXPECT_EQ(result.Listing[index].Text, expected[index].Text) << index;
+        EXPECT_EQ(result.Listing[index].Line, expected[index].first) << index;
+        EXPECT_EQ(result.Listing[index].Text, expected[index].second) << index;
     }
 }
 
@@ -125,11 +125,8 @@ TEST(S19Output, ReassemblingReplacesTheOldFile) {
     const std::string output = (directory.Path / "prog.s19").string();
     THC11Assembler assembler;
     for (const char* source : {" FCB 1,2,3,4,5,6,7,8,9", " NOP"}) {
-        TTextEditorFile file;
-        file.LoadFromText(source);
-        TEditorFileParser parser;
-        parser.Source = &file;
-        assembler.Assemble(parser, output, nullptr, nullptr);
+        const TSourceFile file = TSourceFile::FromBytes(source, 2);
+        assembler.Assemble(TAsmSource(file), output, nullptr, nullptr);
     }
     EXPECT_EQ(testing::ReadWholeFile(output), "S104000001FA\r\nS9030000FC");
 }
