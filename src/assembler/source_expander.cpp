@@ -189,7 +189,8 @@ public:
     bool Needed(const TSourceLines& source) const {
         for (int index = 0; index < source.LineCount(); ++index) {
             const std::string_view operation = FieldsOf(source.LineText(index)).Operation;
-            if (IsInclude(operation) || (CompatibilityMode && SameText(operation, "MACRO")))
+            if (IsInclude(operation) || (CompatibilityMode && (SameText(operation, "MACRO") ||
+                                                               SameText(operation, "ENDM"))))
                 return true;
         }
         return false;
