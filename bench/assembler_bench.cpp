@@ -2,23 +2,25 @@
 // 20,000 and 200,000 lines: corvid-asm against GNU as for the 68HC11 (m68hc11-as --mri alone),
 // median wall time of 5 runs and peak resident memory of each. Then Google Benchmark of the
 // assembly inside the library (tokenising, both passes, the S19 file) in lines per second, and
-// of loading the source file into a document, the rest of corvid-asm's work.
+// of reading the source file into lines, the rest of corvid-asm's work. Last, a program split
+// into 100 INCLUDE files against the same lines in one file.
 
 #include "assembler/hc11_assembler.h"
-#include "editor/editor_file_parser.h"
-#include "editor/text_editor_file.h"
 #include "isa_table.h"
+#include "parsing/source_file.h"
 #include "program_generator.h"
 #include "program_runner.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -148,20 +150,17 @@ void CompareProcesses() {
 // Tokenising, both passes and the S19 file, over a document loaded once.
 void BM_AssembleInLibrary(benchmark::State& state) {
     const TDualProgram& program = Program(static_cast<int>(state.range(0)));
-    TTextEditorFile document;
-    document.LoadFromText(program.Corvid);
+    const TSourceFile document = TSourceFile::FromBytes(program.Corvid, 2);
     TScratchDirectory directory;
     const std::string output = directory.File("out.s19");
     THC11Assembler assembler;
     int errors = 0;
-    const auto onMessage = [&](const std::string&, int kind, int, int, int) {
-        errors += kind == AsmError;
+    const auto onMessage = [&](const std::string&, TAsmMessageKind kind, const TAsmPlace&) {
+        errors += kind == TAsmMessageKind::Error;
     };
-    for (auto _ : state) {
-        TEditorFileParser parser;
-        parser.Source = &document;
-        benchmark::DoNotOptimize(assembler.Assemble(parser, output, onMessage, nullptr));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            assembler.Assemble(TAsmSource(document), output, onMessage, nullptr));
     if (errors != 0)
         state.SkipWithError("the generated program does not assemble");
     state.SetItemsProcessed(state.iterations() * program.Lines);
@@ -173,32 +172,81 @@ BENCHMARK(BM_AssembleInLibrary)
     ->Arg(ProgramSizes[1])
     ->Unit(benchmark::kMillisecond);
 
-// The other part of what corvid-asm does: reading the source file into a document.
-void BM_LoadDocument(benchmark::State& state) {
+// The other part of what corvid-asm does: reading the source file into lines.
+void BM_LoadSource(benchmark::State& state) {
     const TDualProgram& program = Program(static_cast<int>(state.range(0)));
     TScratchDirectory directory;
     const std::string source = directory.File("prog.asm");
     std::ofstream(source, std::ios::binary) << program.Corvid;
     for (auto _ : state) {
-        TTextEditorFile document;
-        document.LoadFromFile(source);
+        const TSourceFile document = TSourceFile::Load(source, 2);
         benchmark::DoNotOptimize(document.LineCount());
     }
     state.SetItemsProcessed(state.iterations() * program.Lines);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(program.Corvid.size()));
 }
-BENCHMARK(BM_LoadDocument)
-    ->Arg(ProgramSizes[0])
-    ->Arg(ProgramSizes[1])
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSource)->Arg(ProgramSizes[0])->Arg(ProgramSizes[1])->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Reading from disk and assembling, median of Runs, in seconds; 0 when the program fails.
+double MedianAssembleSeconds(const std::string& fileName) {
+    std::vector<double> seconds;
+    for (int run = 0; run < Runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const TSourceFile source = TSourceFile::Load(fileName, 2);
+        THC11Assembler assembler;
+        const bool succeeded = assembler.Assemble(
+            TAsmSource(source, fileName), [](const TS19Records&) {}, nullptr, nullptr);
+        if (!succeeded)
+            return 0;
+        seconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+// The cost of INCLUDE: a program of 100 files of 300 lines each, included one after the other
+// by a main file, against the same 30,000 lines in one file.
+void CompareIncludes() {
+    constexpr int Files = 100;
+    constexpr int LinesPerFile = 300;
+    const TDualProgram& program = Program(Files * LinesPerFile);
+    TScratchDirectory directory;
+    std::ofstream(directory.File("whole.asm"), std::ios::binary) << program.Corvid;
+    std::istringstream lines(program.Corvid);
+    std::ofstream main(directory.File("main.asm"), std::ios::binary);
+    std::string line;
+    int file = 0;
+    for (; std::getline(lines, line); ++file) {
+        const std::string name = "part" + std::to_string(file) + ".inc";
+        std::ofstream part(directory.File(name), std::ios::binary);
+        part << line << '\n';
+        for (int index = 1; index < LinesPerFile && std::getline(lines, line); ++index)
+            part << line << '\n';
+        main << " INCLUDE \"" << name << "\"\n";
+    }
+    main.close();
+    const double whole = MedianAssembleSeconds(directory.File("whole.asm"));
+    const double included = MedianAssembleSeconds(directory.File("main.asm"));
+    std::printf("%d lines, median of %d runs of reading and assembling in the library\n",
+                program.Lines, Runs);
+    if (whole == 0 || included == 0) {
+        std::printf("  the program does not assemble\n\n");
+        return;
+    }
+    std::printf("  one file:              %8.1f ms\n", whole * 1000);
+    std::printf("  %3d INCLUDE files:     %8.1f ms\n", file, included * 1000);
+    std::printf("  INCLUDE files / one file: %.2f\n\n", included / whole);
+}
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     CompareProcesses();
+    CompareIncludes();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

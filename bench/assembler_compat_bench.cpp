@@ -6,9 +6,8 @@
 
 #include "assembler/hc11_assembler.h"
 #include "assembler/s19_output.h"
-#include "editor/editor_file_parser.h"
-#include "editor/text_editor_file.h"
 #include "isa_table.h"
+#include "parsing/source_file.h"
 #include "program_generator.h"
 
 #include <algorithm>
@@ -29,18 +28,18 @@ struct TOutcome {
     std::string S19;
 };
 
-TOutcome Assemble(THC11Assembler& assembler, TTextEditorFile& document, bool compatibility) {
+TOutcome Assemble(THC11Assembler& assembler, const TSourceFile& document, bool compatibility) {
     TOutcome outcome;
-    TEditorFileParser parser;
-    parser.Source = &document;
     assembler.CompatibilityMode = compatibility;
     outcome.Success = assembler.Assemble(
-        parser, [&](const TS19Records& records) { outcome.S19 = records.Text(); },
-        [&](const std::string&, int, int, int, int) { ++outcome.Messages; }, nullptr);
+        TAsmSource{document, "", {}},
+        [&](const TS19Records& records) { outcome.S19 = records.Text(); },
+        [&](const std::string&, TAsmMessageKind, const TAsmPlace&) { ++outcome.Messages; },
+        nullptr);
     return outcome;
 }
 
-double MedianSeconds(THC11Assembler& assembler, TTextEditorFile& document, bool compatibility) {
+double MedianSeconds(THC11Assembler& assembler, const TSourceFile& document, bool compatibility) {
     std::vector<double> seconds;
     for (int run = 0; run < Runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
@@ -57,8 +56,7 @@ double MedianSeconds(THC11Assembler& assembler, TTextEditorFile& document, bool 
 int main() {
     const auto isa = corvid::testing::ReadIsaTable(CORVID_ISA_TABLE);
     const auto program = corvid::testing::GenerateRealisticProgram(isa, ProgramLines, 7);
-    TTextEditorFile document;
-    document.LoadFromText(program.Corvid);
+    const TSourceFile document = TSourceFile::FromBytes(program.Corvid, 2);
     THC11Assembler assembler;
 
     const TOutcome plain = Assemble(assembler, document, false);

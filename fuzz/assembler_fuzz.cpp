@@ -1,8 +1,7 @@
 // Assembles hostile source text in both modes. Every run must end with a result: no crash, no
 // hang, no exception escaping the assembler, and an S19 file whose records are well formed.
 #include "assembler/hc11_assembler.h"
-#include "editor/editor_file_parser.h"
-#include "editor/text_editor_file.h"
+#include "parsing/source_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +27,9 @@ std::string OutputFile() {
     return file;
 }
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 // Every line is an S1 record of 1..32 bytes whose checksum is right, then S9030000FC.
 bool WellFormed(const std::string& s19) {
@@ -47,8 +48,7 @@ bool WellFormed(const std::string& s19) {
             sum += std::stoi(record.substr(index, 2), nullptr, 16);
         }
         const int count = std::stoi(record.substr(2, 2), nullptr, 16);
-        if ((sum & 0xFF) != 0xFF || count != static_cast<int>(record.size() - 4) / 2 ||
-            count > 35)
+        if ((sum & 0xFF) != 0xFF || count != static_cast<int>(record.size() - 4) / 2 || count > 35)
             return false;
         start = end + 2;
     }
@@ -58,23 +58,21 @@ bool WellFormed(const std::string& s19) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static THC11Assembler assembler;
-    TTextEditorFile file;
-    file.LoadFromText(std::string(reinterpret_cast<const char*>(data), size));
+    const TSourceFile file =
+        TSourceFile::FromBytes(std::string_view(reinterpret_cast<const char*>(data), size), 2);
     for (const bool compatible : {false, true}) {
         std::filesystem::remove(OutputFile());
-        TEditorFileParser parser;
-        parser.Source = &file;
         assembler.CompatibilityMode = compatible;
         int errors = 0;
         const bool succeeded = assembler.Assemble(
-            parser, OutputFile(),
-            [&](const std::string& message, int kind, int, int, int) {
-                if (kind == AsmError)
+            TAsmSource(file), OutputFile(),
+            [&](const std::string& message, TAsmMessageKind kind, const TAsmPlace&) {
+                if (kind == TAsmMessageKind::Error)
                     ++errors;
                 if (message.find(':') == std::string::npos)
                     std::abort();
             },
-            [](int, int, const TAsmInfoData&) {});
+            [](TAsmInfoKind, int, const TAsmInfoData&) {});
         if (errors > 1 || (errors == 1 && succeeded))
             std::abort();
         std::ifstream in(OutputFile(), std::ios::binary);

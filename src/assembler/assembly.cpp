@@ -55,11 +55,11 @@ void TAssembly::Raise(const std::string& message) {
     throw EAssembleError(message, token.Line, token.Column, token.Length);
 }
 
-void TAssembly::Report(const std::string& message, int kind) {
+void TAssembly::Report(const std::string& message, TAsmMessageKind kind) {
     if (PassNumber != 2 || !OnMessage)
         return;
     const TAsmToken& token = MessageToken();
-    OnMessage(message, kind, token.Line, token.Column, token.Length);
+    OnMessage(message, kind, TAsmPlace{{}, token.Line, token.Column, token.Length});
 }
 
 // ---- passes and statements ----------------------------------------------------------------
@@ -184,7 +184,8 @@ void TAssembly::InstructionStatement() {
     if (CurrentLabel && CurrentLabel->DataKind == 0)
         CurrentLabel->DataKind = -1;
     if (PassNumber == 2 && OnInfo)
-        OnInfo(AsmInfoInstruction, Current->Line, TAsmInfoData{PC, nullptr, {}});
+        OnInfo(TAsmInfoKind::Instruction, Current->Line,
+               TAsmInfoData{PC, nullptr, {}, {}, Current->Line});
     if (PassNumber == 1 && Assembler.EntryAddress < 0)
         Assembler.EntryAddress = PC;
     const TIns* ins = Assembler.InstructionFor(Current->Id);
@@ -494,7 +495,7 @@ void TAssembly::FlushListing() {
 
 void TAssembly::SendListing(int line, std::string_view text) {
     if (OnInfo)
-        OnInfo(AsmInfoListing, line, TAsmInfoData{0, nullptr, text});
+        OnInfo(TAsmInfoKind::Listing, line, TAsmInfoData{0, nullptr, text, {}, line});
 }
 
 void TAssembly::SendListingHeader() {
@@ -509,7 +510,7 @@ void TAssembly::SendListingTrailer() {
     if (!OnInfo)
         return;
     FlushListing();
-    OnInfo(AsmInfoEndOfCode, 0, TAsmInfoData{});
+    OnInfo(TAsmInfoKind::EndOfCode, 0, TAsmInfoData{});
     SendListing(-1, "");
     SendListing(-1, "**********************************  Labels  "
                     "**********************************");

@@ -1,6 +1,7 @@
 #pragma once
 
-// One run of the assembler over a token list: the two passes, the statement loop, the
+// One run of the assembler over a token list (its lines are those of the expanded source, which
+// THC11Assembler places in their files): the two passes, the statement loop, the
 // directives, the expression evaluator, the instruction encoders and the output side. Private
 // to the assembler library.
 
@@ -84,8 +85,8 @@ private:
     const TAsmToken& MessageToken() const;
     [[noreturn]] void Raise(const std::string& message);
     [[noreturn]] void RaiseInvalidData();
-    void Report(const std::string& message, int kind);
-    void Warn(const std::string& message) { Report(message, AsmWarning); }
+    void Report(const std::string& message, TAsmMessageKind kind);
+    void Warn(const std::string& message) { Report(message, TAsmMessageKind::Warning); }
 
     // The statement loop.
     void Pass(int passNumber);

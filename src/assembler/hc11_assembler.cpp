@@ -1,9 +1,8 @@
 #include "assembler/hc11_assembler.h"
 
 #include "assembler/assembly.h"
+#include "assembler/source_expander.h"
 #include "assembler/token_stream.h"
-#include "editor/editor_file_parser.h"
-#include "editor/text_editor_file.h"
 #include "foundation/case_fold.h"
 #include "foundation/file_stream.h"
 #include "parsing/asm_scanner.h"
@@ -34,12 +33,32 @@ void RemoveStaleOutput(const std::string& fileName, const TAsmMessageEvent& onMe
     if (::lstat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return;
     if (::unlink(fileName.c_str()) == 0 && onMessage)
-        onMessage("Hint:No code, " + fileName + " removed", AsmHint, 0, 0, 0);
+        onMessage("Hint:No code, " + fileName + " removed", TAsmMessageKind::Hint, TAsmPlace{});
+}
+
+// Where a message about a line of the expansion belongs: its own file and line, or for a line of
+// a macro expansion the invocation, with the macro line named in the message.
+void SendPlaced(const TAsmMessageEvent& onMessage, const TSourceExpansion& expansion,
+                const std::string& message, TAsmMessageKind kind, const TLineOrigin& origin,
+                int column, int length) {
+    TAsmPlace place{expansion.FileName(origin.File), origin.Line, column, length};
+    if (origin.Macro < 0) {
+        onMessage(message, kind, place);
+        return;
+    }
+    place.Column = origin.Column;
+    place.Length = origin.Length;
+    std::string where = " (in macro " + expansion.MacroName(origin.Macro) + ", line " +
+                        std::to_string(origin.MacroLine);
+    if (origin.MacroFile != origin.File)
+        where += " of " + (origin.MacroFile == 0 ? std::string("the main source")
+                                                 : expansion.FileName(origin.MacroFile));
+    onMessage(message + where + ")", kind, place);
 }
 
 } // namespace
 
-THC11Assembler::THC11Assembler() {
+THC11Assembler::THC11Assembler() : Expansion(std::make_unique<TSourceExpansion>()) {
     FillInstructionTable(Instructions);
     InstructionById.assign(AsmRegisterY + 1, nullptr);
     for (int id = 0; id <= AsmRegisterY; ++id) {
@@ -48,6 +67,12 @@ THC11Assembler::THC11Assembler() {
         if (ins && ins->Class == TInsClass::Inh)
             InherentMnemonics.set(static_cast<size_t>(id));
     }
+}
+
+THC11Assembler::~THC11Assembler() = default;
+
+const TSourceLines& THC11Assembler::AssembledLines() const {
+    return Expansion->Listed();
 }
 
 // Equal names, compared case-insensitively, hash alike: every byte is taken without its 0x20
@@ -116,49 +141,87 @@ void THC11Assembler::ClearLabels() {
     LabelList.Clear();
 }
 
-bool THC11Assembler::Assemble(TEditorFileParser& parser, const std::string& outputFileName,
+bool THC11Assembler::Assemble(const TAsmSource& source, const std::string& outputFileName,
                               const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo) {
     bool written = false;
     const auto writeFile = [&](const TS19Records& records) {
         WriteS19File(outputFileName, records);
         written = true;
     };
-    const bool succeeded = Assemble(parser, writeFile, onMessage, onInfo);
+    const bool succeeded = Assemble(source, writeFile, onMessage, onInfo);
     // After a failure its error says why there is no file; the hint is for a source without code.
     if (!written)
         RemoveStaleOutput(outputFileName, succeeded ? onMessage : nullptr);
     return succeeded;
 }
 
-bool THC11Assembler::Assemble(TEditorFileParser& parser, const TS19Sink& output,
+bool THC11Assembler::Assemble(const TAsmSource& source, const TS19Sink& output,
                               const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo) {
-    CORVID_ASSERT(parser.Source != nullptr, "THC11Assembler.Assemble No Source");
-    TAsmTokenStream tokens(*parser.Source, CompatibilityMode, InherentMnemonics);
-    TAssembly assembly(*this, tokens, onMessage, onInfo);
-    assembly.SendListingHeader();
     ClearLabels();
     EntryAddress = -1;
+    const TSourceExpansion& expansion = *Expansion;
+    try {
+        Expansion->Expand(source.Lines, source.FileName, source.IncludeDirectories, source.TabSize,
+                          CompatibilityMode);
+    } catch (const EExpansionError& error) {
+        if (onMessage)
+            SendPlaced(onMessage, expansion, error.what(), TAsmMessageKind::Error, error.Place,
+                       error.Place.Column, error.Place.Length);
+        return false;
+    }
+
+    // The passes count the lines of the expansion; the messages and infos go out placed in
+    // the files the lines come from.
+    const TAsmMessageEvent placedMessage = [&](const std::string& message, TAsmMessageKind kind,
+                                               const TAsmPlace& place) {
+        if (place.Line < 1)
+            onMessage(message, kind, place);
+        else
+            SendPlaced(onMessage, expansion, message, kind, expansion.Origin(place.Line),
+                       place.Column, place.Length);
+    };
+    const TAsmInfoEvent placedInfo = [&](TAsmInfoKind kind, int line, const TAsmInfoData& data) {
+        if (line < 1) {
+            onInfo(kind, line, data);
+            return;
+        }
+        const TLineOrigin origin = expansion.Origin(line);
+        TAsmInfoData placed = data;
+        placed.File = expansion.FileName(origin.File);
+        onInfo(kind, origin.Line, placed);
+    };
+    const bool expanded = expansion.Expanded();
+    const TAsmMessageEvent& sendMessage = expanded && onMessage ? placedMessage : onMessage;
+    const TAsmInfoEvent& sendInfo = expanded && onInfo ? placedInfo : onInfo;
+
+    TAsmTokenStream tokens(expansion.Scanned(), CompatibilityMode, InherentMnemonics);
+    TAssembly assembly(*this, tokens, sendMessage, sendInfo);
+    assembly.SendListingHeader();
 
     if (!tokens.Empty()) {
         try {
             assembly.RunPasses();
         } catch (const EAssembleError& error) {
             assembly.Success = false;
-            if (onMessage)
-                onMessage(error.what(), AsmError, error.Line, error.Column, error.Length);
+            if (sendMessage)
+                sendMessage(error.what(), TAsmMessageKind::Error,
+                            TAsmPlace{{}, error.Line, error.Column, error.Length});
         } catch (const std::exception& failure) {
             assembly.Success = false;
-            if (onMessage)
-                onMessage(std::string("EVIL:Internal Assembler Error \"") + failure.what() + "\"",
-                          AsmWarning, 0, 0, 0);
+            if (sendMessage)
+                sendMessage(std::string("EVIL:Internal Assembler Error \"") + failure.what() + "\"",
+                            TAsmMessageKind::Warning, TAsmPlace{});
         }
         if (assembly.Success)
             output(assembly.Records);
     }
 
+    if (expanded)
+        for (TAsmLabel* label : LabelList)
+            label->Line = expansion.Origin(label->Line).Line;
     if (onInfo)
         for (const TAsmLabel* label : LabelList)
-            onInfo(AsmInfoLabel, 0, TAsmInfoData{0, label, {}});
+            onInfo(TAsmInfoKind::Label, 0, TAsmInfoData{0, label, {}, {}, 0});
     assembly.SendListingTrailer();
     return assembly.Success;
 }

@@ -15,8 +15,9 @@
 
 namespace corvid {
 
-class TEditorFileParser;
 class TS19Records;
+class TSourceExpansion;
+class TSourceLines;
 
 // One name defined by the source: a label (an address) or an EQU name (a value).
 struct TAsmLabel {
@@ -37,36 +38,66 @@ struct TAsmLabel {
     int Number() const { return IsAddress ? Address : Value; }
 };
 
-// Message kinds.
-inline constexpr int AsmError = 0;
-inline constexpr int AsmWarning = 1; // also the internal-failure message
-inline constexpr int AsmHint = 2;
+enum class TAsmMessageKind {
+    Error,
+    Warning, // also the internal-failure message
+    Hint,
+};
 
-// Information kinds.
-inline constexpr int AsmInfoInstruction = 1; // Line: the source line; Address: its PC
-inline constexpr int AsmInfoLabel = 3;       // Label: one label, after both passes
-inline constexpr int AsmInfoListing = 4;     // Line: source line or -1; Text: a listing line
-inline constexpr int AsmInfoEndOfCode = 5;   // after the last code line of the listing
+enum class TAsmInfoKind {
+    Instruction, // line: the source line; Address: its PC
+    Label,       // Label: one label, after both passes
+    Listing,     // line: the source line or -1; Text: a listing line
+    EndOfCode,   // after the last code line of the listing
+};
 
+// The line of an info is the 1-based line in File (empty for the main source); a line of a
+// macro expansion is the invocation's. ListedLine is the line among the assembler's
+// AssembledLines(), which the merged listing follows.
 struct TAsmInfoData {
     int Address = 0;
     const TAsmLabel* Label = nullptr;
     std::string_view Text;
+    std::string_view File;
+    int ListedLine = 0;
 };
 
-// Line, Column and Length locate the offending token (1-based); all 0 without one.
+// Where a message is: the file (empty for the main source), and the 1-based line, column and
+// length of the offending token there; all 0 without one. A message about a line of a macro
+// expansion is placed at the invocation's operation word.
+struct TAsmPlace {
+    std::string_view File;
+    int Line = 0;
+    int Column = 0;
+    int Length = 0;
+};
+
 using TAsmMessageEvent =
-    std::function<void(const std::string& message, int kind, int line, int column, int length)>;
-using TAsmInfoEvent = std::function<void(int kind, int line, const TAsmInfoData& data)>;
+    std::function<void(const std::string& message, TAsmMessageKind kind, const TAsmPlace& place)>;
+using TAsmInfoEvent = std::function<void(TAsmInfoKind kind, int line, const TAsmInfoData& data)>;
 // Takes the records of an assembly once the passes are over.
 using TS19Sink = std::function<void(const TS19Records& records)>;
+
+// A source to assemble: its lines, the name of the file they are from (its INCLUDE files are
+// looked for beside it first; empty for an untitled buffer), the directories looked in after
+// that, in turn, and the tab width included files are read with.
+struct TAsmSource {
+    explicit TAsmSource(const TSourceLines& lines, std::string fileName = {},
+                        std::vector<std::string> includeDirectories = {}, int tabSize = 2)
+        : Lines(lines), FileName(std::move(fileName)),
+          IncludeDirectories(std::move(includeDirectories)), TabSize(tabSize) {}
+
+    const TSourceLines& Lines;
+    std::string FileName;
+    std::vector<std::string> IncludeDirectories;
+    int TabSize = 2;
+};
 
 // The first error of an assembly; it never leaves the assembler.
 class EAssembleError : public Error {
 public:
     EAssembleError(const std::string& message, int line, int column, int length)
-        : Error(message), Kind(AsmError), Length(length), Line(line), Column(column) {}
-    int Kind;
+        : Error(message), Length(length), Line(line), Column(column) {}
     int Length;
     int Line;
     int Column;
@@ -77,6 +108,7 @@ public:
 class THC11Assembler {
 public:
     THC11Assembler();
+    ~THC11Assembler();
 
     // Every name of the last assembly, in definition order.
     const TObjectList<TAsmLabel>& Labels() const { return LabelList; }
@@ -90,7 +122,7 @@ public:
     // The location counter of the first instruction of the last assembly; -1 when none.
     int EntryAddress = -1;
 
-    // Assembles the parser's source document, as the editor holds it, and writes the S19 file,
+    // Assembles the source, its INCLUDE files and macros expanded, and writes the S19 file,
     // replacing an old one only once the new one is complete. The source is scanned with the
     // assembly scanner, which gives the tokens of the assembly recognisers. Returns true when
     // no error was raised; warnings and hints leave it true, an internal failure makes it
@@ -98,12 +130,16 @@ public:
     // without a single token, writes no file, and an S19 file left under that name by an earlier
     // assembly is removed (with a hint when there was no code), so that no board is loaded with
     // a partial or an old program by mistake.
-    bool Assemble(TEditorFileParser& parser, const std::string& outputFileName,
+    bool Assemble(const TAsmSource& source, const std::string& outputFileName,
                   const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo);
     // The same, handing the records to output instead of writing a file; a failed assembly or a
     // source without a single token hands none.
-    bool Assemble(TEditorFileParser& parser, const TS19Sink& output,
+    bool Assemble(const TAsmSource& source, const TS19Sink& output,
                   const TAsmMessageEvent& onMessage, const TAsmInfoEvent& onInfo);
+    // The lines the last assembly read, its includes and macros expanded, as a listing shows
+    // them; the lines of the source itself when it had none. They stay readable while that
+    // source is unchanged.
+    const TSourceLines& AssembledLines() const;
 
     // The label with this name (case-insensitively unless CaseSensitiveSymbols); none when
     // undefined.
@@ -118,6 +154,7 @@ private:
     friend class TAssembly;
 
     TObjectList<TAsmLabel> LabelList;
+    std::unique_ptr<TSourceExpansion> Expansion;
     // Instructions indexed by mnemonic Id: the same entries a binary search finds, at once.
     std::vector<const TIns*> InstructionById;
     TAsmOperationSet InherentMnemonics;

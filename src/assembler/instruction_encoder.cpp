@@ -131,7 +131,7 @@ void TAssembly::DirectOrExtended(uint16_t opDirect, uint16_t opExtended, int val
         return;
     }
     if (value < 0x100 && remembered && !forced)
-        Report("Hint:Extended addressing used for short address", AsmHint);
+        Report("Hint:Extended addressing used for short address", TAsmMessageKind::Hint);
     EmitOpcode(opExtended);
     EmitWord(value);
 }

@@ -1,7 +1,7 @@
 #include "assembler/merged_listing.h"
 
-#include "editor/text_editor_file.h"
 #include "foundation/text_fields.h"
+#include "parsing/source_lines.h"
 
 #include <algorithm>
 
@@ -16,8 +16,7 @@ const std::string NoCodeColumn(CodeColumnWidth + 1, ' ');
 
 } // namespace
 
-TMergedListing::TMergedListing(const TTextEditorFile& source, LineSink addLine,
-                               TCodeColumn codeColumn)
+TMergedListing::TMergedListing(const TSourceLines& source, LineSink addLine, TCodeColumn codeColumn)
     : Source(source), AddLine(std::move(addLine)), CodeColumn(codeColumn) {}
 
 void TMergedListing::Begin(std::string_view fileName) {

@@ -1,8 +1,8 @@
 #include "assembler/token_stream.h"
 
-#include "editor/text_editor_file.h"
 #include "foundation/errors.h"
 #include "parsing/asm_tokens.h"
+#include "parsing/source_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -68,7 +68,7 @@ constexpr TTokenCodes TokenCodes = [] {
 
 } // namespace
 
-TAsmTokenStream::TAsmTokenStream(const TTextEditorFile& source, bool compatibilityMode,
+TAsmTokenStream::TAsmTokenStream(const TSourceLines& source, bool compatibilityMode,
                                  const TAsmOperationSet& inherentMnemonics)
     : Source(source),
       Scanner(

@@ -11,7 +11,7 @@
 
 namespace corvid {
 
-class TTextEditorFile;
+class TSourceLines;
 
 // One token of an assembly. Its text is not copied: it is a view of the document line (every
 // assembly token is written in the source exactly as its text reads).
@@ -27,7 +27,7 @@ using TAsmToken = TAsmScannedToken;
 // while the stream is used.
 class TAsmTokenStream {
 public:
-    TAsmTokenStream(const TTextEditorFile& source, bool compatibilityMode,
+    TAsmTokenStream(const TSourceLines& source, bool compatibilityMode,
                     const TAsmOperationSet& inherentMnemonics);
 
     // Back to the first token, for the next pass.
@@ -62,7 +62,7 @@ private:
     };
     enum class TMode { Keeping, Replaying, Scanning };
 
-    const TTextEditorFile& Source;
+    const TSourceLines& Source;
     TAsmScanner Scanner;
     std::array<TAsmToken, RingSize> Window;
     int Produced = 0; // a multiple of Batch until the end of the input

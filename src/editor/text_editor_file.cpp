@@ -7,6 +7,7 @@
 #include "foundation/encrypted_stream.h"
 #include "foundation/errors.h"
 #include "foundation/file_stream.h"
+#include "foundation/loaded_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,168 +22,6 @@ namespace {
 constexpr int DocumentBufferSize = 2048;
 constexpr int EncryptionCheckBufferSize = 10;
 constexpr std::string_view EncryptedMark = "1.crypt00";
-
-// Lines are collected in chunks of this many characters; only the last, unfinished chunk of a
-// line loses its trailing blanks, so that stored files keep the exact lines they always had.
-constexpr size_t LoadChunkSize = 512;
-
-size_t LastChunkStart(size_t length) {
-    return length - length % LoadChunkSize;
-}
-
-size_t TrimmedLength(std::string_view line, bool removeTrailingBlanks) {
-    size_t length = line.size();
-    if (removeTrailingBlanks) {
-        const size_t chunkStart = LastChunkStart(length);
-        while (length > chunkStart && line[length - 1] == ' ')
-            --length;
-    }
-    return length;
-}
-
-} // namespace
-
-// The text of a document's lines, made from the file bytes as they arrive in pieces of any size.
-// CR LF is one line break, LF CR two, a lone CR or LF one, and each becomes a single LF; a tab
-// becomes a fixed count of spaces and other control bytes are dropped, and counted so that the
-// user can be warned before a save loses them. Bytes 128 to 255 are kept so that accented text
-// survives a load and a save. The file bytes are never held whole, so a large file costs the
-// memory of its text once, not twice.
-class TLoadedText {
-public:
-    TLoadedText(size_t tabSize, size_t expectedSize)
-        : TabSize(tabSize), Capacity(expectedSize + expectedSize / 4 + SliceRoom()),
-          Buffer(std::make_unique_for_overwrite<char[]>(Capacity)) {}
-
-    void Add(std::string_view bytes) {
-        for (size_t start = 0; start < bytes.size(); start += LoadSliceSize)
-            AddSlice(bytes.substr(start, LoadSliceSize));
-    }
-
-    size_t LineCount() const { return Breaks + 1; }
-    // Text without a line end has no style of its own, and takes the one of this system.
-    bool UnixLineEnds() const { return FirstLineEnd != '\r'; }
-    int64_t DroppedControlBytes() const { return Dropped; }
-    std::string_view Text() const { return {Buffer.get(), Size}; }
-    std::unique_ptr<char[]> TakeBuffer() { return std::move(Buffer); }
-
-private:
-    // Bytes are taken in slices, each with room made for its worst case beforehand.
-    static constexpr size_t LoadSliceSize = 64 * 1024;
-
-    size_t TabSize;
-    // Tab expansion seldom adds a quarter; room that stays unused is never written, so its pages
-    // cost no memory.
-    size_t Capacity;
-    std::unique_ptr<char[]> Buffer;
-    size_t Size = 0;
-    size_t Breaks = 0;
-    char FirstLineEnd = 0;
-    int64_t Dropped = 0;
-    bool EndsWithCR = false; // the last byte added, for a CR LF pair split between pieces
-
-    // The worst case of a slice, and a word more for PutTab and PlainBytes.
-    size_t SliceRoom() const { return LoadSliceSize * std::max<size_t>(TabSize, 1) + 8; }
-
-    // The spaces of a tab. A common tab size is written as one word of spaces, of which the
-    // tab keeps TabSize: a call to fill a couple of bytes would cost more than the bytes.
-    char* PutTab(char* out) const {
-        if (TabSize > 8)
-            return std::fill_n(out, TabSize, ' ');
-        std::memcpy(out, "        ", 8);
-        return out + TabSize;
-    }
-
-    void AddSlice(std::string_view bytes) {
-        if (Capacity - Size < SliceRoom()) {
-            Capacity = std::max(2 * Capacity, Size + SliceRoom());
-            auto larger = std::make_unique_for_overwrite<char[]>(Capacity);
-            std::memcpy(larger.get(), Buffer.get(), Size);
-            Buffer = std::move(larger);
-        }
-        const char* in = bytes.data();
-        const char* const end = in + bytes.size();
-        char* out = Buffer.get() + Size;
-        while (in < end) {
-            const size_t plain = PlainBytes(in, end, out);
-            in += plain;
-            out += plain;
-            if (in == end)
-                break;
-            const char c = *in;
-            if (c == '\t') {
-                out = PutTab(out);
-            } else if (c == '\r' || c == '\n') {
-                const bool afterCR = in > bytes.data() ? in[-1] == '\r' : EndsWithCR;
-                if (c == '\r' || !afterCR) { // not the second half of CR LF
-                    if (FirstLineEnd == 0)
-                        FirstLineEnd = c;
-                    *out++ = '\n';
-                    ++Breaks;
-                }
-            } else {
-                ++Dropped; // any other control byte is left out
-            }
-            ++in;
-        }
-        Size = static_cast<size_t>(out - Buffer.get());
-        if (!bytes.empty())
-            EndsWithCR = bytes.back() == '\r';
-    }
-
-    // Copies the bytes from 32 up that start at in, and returns their count: eight at a time
-    // where eight are left (the room allows a word to be written beyond them), then one by one.
-    static size_t PlainBytes(const char* in, const char* end, char* out) {
-        const char* const start = in;
-        while (end - in >= 8) {
-            uint64_t word;
-            std::memcpy(&word, in, 8);
-            std::memcpy(out, &word, 8);
-            if (const uint64_t marks = BytesBelow32(word))
-                return static_cast<size_t>(in - start) + FirstMarkedByte(marks);
-            in += 8;
-            out += 8;
-        }
-        while (in < end && static_cast<unsigned char>(*in) >= 32)
-            *out++ = *in++;
-        return static_cast<size_t>(in - start);
-    }
-
-    // The high bit of every byte of the word that is below 32, its top three bits clear. Exact:
-    // no carry runs from one byte into the next.
-    static uint64_t BytesBelow32(uint64_t word) {
-        constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
-        const uint64_t top3 = word & 0xE0E0E0E0E0E0E0E0ull;
-        return ~(((top3 & Low7) + Low7) | top3 | Low7);
-    }
-
-    // The index, in memory order, of the first byte whose high bit is set.
-    static size_t FirstMarkedByte(uint64_t marks) {
-        if constexpr (std::endian::native == std::endian::little)
-            return static_cast<size_t>(std::countr_zero(marks)) / 8;
-        else
-            return static_cast<size_t>(std::countl_zero(marks)) / 8;
-    }
-};
-
-namespace {
-
-// Hands every line of a loaded text to addLine, as a view of the text.
-template <typename AddLine>
-void SplitLines(std::string_view text, bool removeTrailingBlanks, AddLine addLine) {
-    const char* position = text.data();
-    const char* const end = position + text.size();
-    for (;;) {
-        const auto* found = static_cast<const char*>(
-            std::memchr(position, '\n', static_cast<size_t>(end - position)));
-        const char* lineEnd = found ? found : end;
-        const std::string_view line(position, static_cast<size_t>(lineEnd - position));
-        addLine(TLineText::Borrowed(line.substr(0, TrimmedLength(line, removeTrailingBlanks))));
-        if (!found)
-            return;
-        position = found + 1;
-    }
-}
 
 } // namespace
 
@@ -344,8 +183,8 @@ void TTextEditorFile::AssignLoaded(TLoadedText& text) {
     LoadBuffer = text.TakeBuffer();
     std::vector<TTextEditorLine> lines;
     lines.reserve(text.LineCount());
-    SplitLines(loaded, LoadRemovesTrailingBlanks,
-               [&](TLineText line) { lines.emplace_back(std::move(line)); });
+    SplitLoadedLines(loaded, LoadRemovesTrailingBlanks,
+                     [&](std::string_view line) { lines.emplace_back(TLineText::Borrowed(line)); });
     Lines.AssignLoaded(std::move(lines));
     SetCaretLine(CaretLineValue);
     SetTopLine(TopLineValue);

@@ -2,13 +2,14 @@
 
 #include "assembler/merged_listing.h"
 #include "editor/bookmarks.h"
-#include "editor/editor_file_parser.h"
 #include "editor/editor_helpers.h"
+#include "editor/editor_source_lines.h"
 #include "editor/text_editor.h"
 #include "editor/text_editor_file.h"
 #include "foundation/file_names.h"
 #include "workspace/buffer_list.h"
 #include "workspace/message_list.h"
+#include "workspace/search_path.h"
 #include "workspace/workspace_host.h"
 
 #include <algorithm>
@@ -71,7 +72,8 @@ void TAsmForm::MakeOutput() {
     Messages.ClearMessages();
     Messages.ClearMakeOutput();
     std::vector<std::string> listing;
-    TMergedListing merger(file, [&](const std::string& line) { listing.push_back(line); });
+    TMergedListing merger(Assembler.AssembledLines(),
+                          [&](const std::string& line) { listing.push_back(line); });
     merger.Begin(file.FileName);
 
     const std::set<int> breakpointLines = RemoveCodeMarks(file);
@@ -82,22 +84,33 @@ void TAsmForm::MakeOutput() {
     const TBufferId source = Buffers.IdOf(file);
     AssembledBuffer = source;
 
-    TEditorFileParser parser;
-    parser.Source = &file;
+    const TEditorSourceLines lines(file);
+    const TAsmSource assembled{lines, file.FileName, SearchPathPrefixes(Buffers.SearchPath()),
+                               editor.Options().TabSize};
     const bool succeeded = Assembler.Assemble(
-        parser, ObjectFileName(file),
-        [&](const std::string& text, int, int line, int column, int length) {
+        assembled, ObjectFileName(file),
+        [&](const std::string& text, TAsmMessageKind, const TAsmPlace& place) {
             auto* message = new TMessageEntry;
-            message->ModuleName = moduleName;
-            message->Source = source;
+            if (place.File.empty()) {
+                message->ModuleName = moduleName;
+                message->Source = source;
+            } else {
+                // A message in an included file leads to that file, opened when need be.
+                message->ModuleName = FileNameOnly(std::string(place.File));
+                message->Path = std::filesystem::absolute(place.File).string();
+            }
+            const int line = place.Line;
+            const int column = place.Column;
             if (line >= 1) {
                 // Messages keep the 1-based line and the 0-based column of their token.
                 message->SetPosition(line, std::max(column - 1, 0));
-                message->Message =
-                    "(" + std::to_string(line) + "," + std::to_string(column) + ")" + text;
-                MessageLine = line - 1;
-                MessageColumn = std::max(column - 1, 0);
-                MessageLength = std::max(length, 1);
+                message->Message = (place.File.empty() ? "" : message->ModuleName) + "(" +
+                                   std::to_string(line) + "," + std::to_string(column) + ")" + text;
+                if (place.File.empty()) {
+                    MessageLine = line - 1;
+                    MessageColumn = std::max(column - 1, 0);
+                    MessageLength = std::max(place.Length, 1);
+                }
                 HasMessage = true;
             } else {
                 message->SetPosition(0, 0);
@@ -105,12 +118,14 @@ void TAsmForm::MakeOutput() {
             }
             Messages.AddMessage(message);
         },
-        [&](int kind, int line, const TAsmInfoData& data) {
-            if (kind == AsmInfoInstruction)
+        [&](TAsmInfoKind kind, int line, const TAsmInfoData& data) {
+            // Code marks belong to the buffer's own lines: the debugger shows no execution
+            // line in an included file.
+            if (kind == TAsmInfoKind::Instruction && data.File.empty())
                 file.Bookmarks.Add(new THC11SymbolBookmark(&editor, line - 1, data.Address));
-            else if (kind == AsmInfoListing && !AutoAssemble)
-                merger.AddListing(line, data.Text);
-            else if (kind == AsmInfoEndOfCode)
+            else if (kind == TAsmInfoKind::Listing && !AutoAssemble)
+                merger.AddListing(data.ListedLine, data.Text);
+            else if (kind == TAsmInfoKind::EndOfCode)
                 merger.EndOfCode();
         });
     Failed = !succeeded;

@@ -290,6 +290,10 @@ bool TBufferList::ActivateByPath(const std::string& name) {
     });
 }
 
+const std::string& TBufferList::SearchPath() const {
+    return Options.SearchPath;
+}
+
 bool TBufferList::ActivateByFileName(const std::string& shortName, TFocus focus) {
     return SelectWhere(
         [&](const TTextEditorFile& buffer) {

@@ -112,6 +112,8 @@ public:
     bool ActivateByFileName(const std::string& shortName, TFocus focus = TFocus::Editor);
     bool ActivateByName(const std::string& name);
     TTextEditorFile* FindBuffer(const std::string& name) const;
+    // Makes the buffer of this name current, else opens the file; false when there is none.
+    bool ShowExistingOrOpen(const std::string& name);
     // Makes the buffer at index current and shows it; an index outside the list is ignored.
     void Select(int index, TFocus focus = TFocus::Editor);
     // False when nothing was written: the buffer needed no save, or its Save As was cancelled.
@@ -164,6 +166,8 @@ public:
     // target does nothing.
     void MoveTargetsTo(int index);
     void ShowBufferList();
+    // The project search path, as the Options dialog keeps it.
+    const std::string& SearchPath() const;
 
 private:
     TTextEditor& Editor;
@@ -210,7 +214,6 @@ private:
     bool CheckFileDate(TTextEditorFile& buffer);
     bool SelectWhere(const std::function<bool(const TTextEditorFile&)>& matches,
                      TFocus focus = TFocus::Editor);
-    bool ShowExistingOrOpen(const std::string& name);
     // Puts the buffers into this order; the current buffer stays current.
     void Reorder(const std::vector<TTextEditorFile*>& order);
 };

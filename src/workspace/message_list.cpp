@@ -103,6 +103,7 @@ bool TMessageList::Activate(int index) {
         return true;
     }
     if (!ShowSource(message, TFocus::Editor) &&
+        !(!message.Path.empty() && Buffers.ShowExistingOrOpen(message.Path)) &&
         Buffers.FindAndShow(message.ModuleName) != TFileLookup::Shown) {
         Host.Status.ShowStatus("Error:Could Not Find Module " + message.ModuleName);
         return false;

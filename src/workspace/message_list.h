@@ -19,6 +19,9 @@ class TTextEditorHighlightWordHelper;
 class TMessageEntry : public TErrorBookmark {
 public:
     TBufferId Source = NoBuffer;
+    // The file of a message in a file that no buffer was made from (an included file), to
+    // open when no buffer has it; empty otherwise.
+    std::string Path;
 };
 
 // The contents of the "Messages" and "Listing" panes: the messages of the last assembly or

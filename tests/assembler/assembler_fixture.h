@@ -1,11 +1,10 @@
 #pragma once
 
-// Assembles source text the way the IDE does (a document, a scanner over it, a real S19 file in
+// Assembles source text the way the IDE does (its lines, a scanner over them, a real S19 file in
 // a temporary directory) and keeps everything the assembler reported.
 
 #include "assembler/hc11_assembler.h"
-#include "editor/editor_file_parser.h"
-#include "editor/text_editor_file.h"
+#include "parsing/source_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,12 +16,16 @@ namespace corvid::testing {
 
 struct AsmMessage {
     std::string Text;
-    int Kind, Line, Column, Length;
+    TAsmMessageKind Kind;
+    int Line, Column, Length;
+    std::string File; // empty for the main source
 };
 
 struct AsmListingLine {
     int Line;
     std::string Text;
+    std::string File;
+    int ListedLine;
 };
 
 struct AsmResult {
@@ -73,26 +76,29 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The one place that calls the assembler, for every assembler test.
-inline AsmResult AssembleDocument(THC11Assembler& assembler, TTextEditorFile& file,
-                                  bool compatibilityMode) {
+// The source is read as from the file of that name, so that its INCLUDE files are looked for
+// beside it (and then in the directories).
+inline AsmResult AssembleText(THC11Assembler& assembler, const std::string& source,
+                              bool compatibilityMode = false, const std::string& fileName = "",
+                              const std::vector<std::string>& includeDirectories = {}) {
     TempDirectory directory;
     const std::string output = (directory.Path / "out.s19").string();
-    TEditorFileParser parser;
-    parser.Source = &file;
+    const TSourceFile file = TSourceFile::FromBytes(source, 2);
     AsmResult result;
     assembler.CompatibilityMode = compatibilityMode;
     result.Success = assembler.Assemble(
-        parser, output,
-        [&](const std::string& message, int kind, int line, int column, int length) {
-            result.Messages.push_back({message, kind, line, column, length});
+        TAsmSource{file, fileName, includeDirectories}, output,
+        [&](const std::string& message, TAsmMessageKind kind, const TAsmPlace& place) {
+            result.Messages.push_back(
+                {message, kind, place.Line, place.Column, place.Length, std::string(place.File)});
         },
-        [&](int kind, int line, const TAsmInfoData& data) {
-            if (kind == AsmInfoInstruction)
+        [&](TAsmInfoKind kind, int line, const TAsmInfoData& data) {
+            if (kind == TAsmInfoKind::Instruction)
                 result.InstructionLines.emplace_back(line, data.Address);
-            else if (kind == AsmInfoListing)
-                result.Listing.push_back({line, std::string(data.Text)});
-            else if (kind == AsmInfoLabel)
+            else if (kind == TAsmInfoKind::Listing)
+                result.Listing.push_back(
+                    {line, std::string(data.Text), std::string(data.File), data.ListedLine});
+            else if (kind == TAsmInfoKind::Label)
                 result.LabelInfo.push_back(data.Label->Name);
         });
     result.S19Written = std::filesystem::exists(output);
@@ -101,26 +107,18 @@ inline AsmResult AssembleDocument(THC11Assembler& assembler, TTextEditorFile& fi
     return result;
 }
 
-inline AsmResult AssembleText(THC11Assembler& assembler, const std::string& source,
-                              bool compatibilityMode = false) {
-    TTextEditorFile file;
-    file.LoadFromText(source);
-    return AssembleDocument(assembler, file, compatibilityMode);
-}
-
 // A source file on disk, named as the IDE names an open file, so that the files it includes
 // are found beside it.
 inline AsmResult AssembleFile(const std::filesystem::path& source, bool compatibilityMode) {
-    TTextEditorFile file;
-    file.FileName = source.string();
-    file.LoadFromFile(file.FileName);
     THC11Assembler assembler;
-    return AssembleDocument(assembler, file, compatibilityMode);
+    return AssembleText(assembler, ReadWholeFile(source), compatibilityMode, source.string());
 }
 
-inline AsmResult AssembleText(const std::string& source, bool compatibilityMode = false) {
+inline AsmResult AssembleText(const std::string& source, bool compatibilityMode = false,
+                              const std::string& fileName = "",
+                              const std::vector<std::string>& includeDirectories = {}) {
     THC11Assembler assembler;
-    return AssembleText(assembler, source, compatibilityMode);
+    return AssembleText(assembler, source, compatibilityMode, fileName, includeDirectories);
 }
 
 } // namespace corvid::testing

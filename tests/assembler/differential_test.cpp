@@ -195,7 +195,7 @@ protected:
 void ExpectSameImage(const TDualProgram& program, bool compatibilityMode) {
     const AsmResult corvid = testing::AssembleText(program.Corvid, compatibilityMode);
     for (const auto& message : corvid.Messages) {
-        ASSERT_NE(message.Kind, AsmError)
+        ASSERT_NE(message.Kind, TAsmMessageKind::Error)
             << message.Text << " at " << SourceLine(program.Corvid, message.Line);
     }
     ASSERT_TRUE(corvid.Success);

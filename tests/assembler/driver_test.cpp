@@ -74,7 +74,7 @@ TEST(Expressions, TheQuotientWithoutA32BitResultIsAnInternalFailure) {
         EXPECT_FALSE(result.Success) << expression;
         ASSERT_EQ(result.Messages.size(), 1u) << expression;
         EXPECT_EQ(result.Messages[0].Text, "EVIL:Internal Assembler Error \"Integer overflow\"");
-        EXPECT_EQ(result.Messages[0].Kind, AsmWarning);
+        EXPECT_EQ(result.Messages[0].Kind, TAsmMessageKind::Warning);
         EXPECT_EQ(result.Messages[0].Line, 0);
     }
 }

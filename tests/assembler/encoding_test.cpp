@@ -86,7 +86,7 @@ TEST(Encoding, ForwardReferencesKeepTheirSizeAndHint) {
     EXPECT_EQ(result.Code(), "B6004001");
     ASSERT_EQ(result.Messages.size(), 1u);
     EXPECT_EQ(result.Messages[0].Text, "Hint:Extended addressing used for short address");
-    EXPECT_EQ(result.Messages[0].Kind, AsmHint);
+    EXPECT_EQ(result.Messages[0].Kind, TAsmMessageKind::Hint);
     EXPECT_FALSE(result.Success == false);
 
     // A forward reference that ends the file leaves the remembered position past the last
@@ -140,7 +140,7 @@ TEST(Encoding, DataItemsThatDoNotFitAreTruncatedWithAWarning) {
     ASSERT_EQ(placed.Messages.size(), 1u);
     EXPECT_EQ(placed.Messages[0].Line, 2);
     EXPECT_EQ(placed.Messages[0].Column, 2);
-    EXPECT_EQ(placed.Messages[0].Kind, AsmWarning);
+    EXPECT_EQ(placed.Messages[0].Kind, TAsmMessageKind::Warning);
 }
 
 // A label that is still unresolved in pass 2 (defined while the location counter was

@@ -46,9 +46,9 @@ std::string ListingText(const testing::AsmResult& result) {
 std::string MessageText(const testing::AsmResult& result) {
     std::string text;
     for (const auto& message : result.Messages) {
-        text += std::to_string(message.Kind) + " " + std::to_string(message.Line) + ":" +
-                std::to_string(message.Column) + ":" + std::to_string(message.Length) + " " +
-                message.Text + "\n";
+        text += std::to_string(static_cast<int>(message.Kind)) + " " +
+                std::to_string(message.Line) + ":" + std::to_string(message.Column) + ":" +
+                std::to_string(message.Length) + " " + message.Text + "\n";
     }
     return text;
 }

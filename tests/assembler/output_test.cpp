@@ -70,7 +70,7 @@ TEST(S19Output, ChecksumIsTheOnesComplementOfTheByteSum) {
 TEST(Listing, CodeLinesThenTheLabelSection) {
     const auto result = AssembleText("; demo\n ORG $100\nSTART NOP\nVALUE EQU 10\nTABLE FCB 1,2\n"
                                      "SPACE RMB 2\nAVERYLONGLABELNAMETHATGOESPASTTHIRTY NOP");
-    const std::vector<AsmListingLine> expected = {
+    const std::vector<std::pair<int, std::string>> expected = {
         {-1, ""},
         {-1, "**********************************   Code   **********************************"},
         {-1, ""},
@@ -89,8 +89,8 @@ TEST(Listing, CodeLinesThenTheLabelSection) {
     };
     ASSERT_EQ(result.Listing.size(), expected.size());
     for (size_t index = 0; index < expected.size(); ++index) {
-        EXPECT_EQ(result.Listing[index].Line, expected[index].Line) << index;
-        EXPECT_EQ(result.Listing[index].Text, expected[index].Text) << index;
+        EXPECT_EQ(result.Listing[index].Line, expected[index].first) << index;
+        EXPECT_EQ(result.Listing[index].Text, expected[index].second) << index;
     }
 }
 
@@ -123,21 +123,19 @@ TEST(Listing, AStatementEndingTheFileKeepsItsLine) {
 
 // The listing file corvid-asm writes for a source: the merged lines, every code byte kept.
 std::vector<std::string> MergedListingOf(const std::string& source) {
-    TTextEditorFile file;
-    file.LoadFromText(source);
-    TEditorFileParser parser;
-    parser.Source = &file;
+    const TSourceFile file = TSourceFile::FromBytes(source, 2);
     std::vector<std::string> lines;
-    TMergedListing merger(
-        file, [&](const std::string& line) { lines.push_back(line); }, TCodeColumn::Continued);
-    merger.Begin("lines.asm");
     THC11Assembler assembler;
+    TMergedListing merger(
+        assembler.AssembledLines(), [&](const std::string& line) { lines.push_back(line); },
+        TCodeColumn::Continued);
+    merger.Begin("lines.asm");
     assembler.Assemble(
-        parser, [](const TS19Records&) {}, nullptr,
-        [&](int kind, int line, const TAsmInfoData& data) {
-            if (kind == AsmInfoListing)
-                merger.AddListing(line, data.Text);
-            else if (kind == AsmInfoEndOfCode)
+        TAsmSource{file, "", {}}, [](const TS19Records&) {}, nullptr,
+        [&](TAsmInfoKind kind, int, const TAsmInfoData& data) {
+            if (kind == TAsmInfoKind::Listing)
+                merger.AddListing(data.ListedLine, data.Text);
+            else if (kind == TAsmInfoKind::EndOfCode)
                 merger.EndOfCode();
         });
     return lines;
@@ -178,11 +176,8 @@ TEST(S19Output, ReassemblingReplacesTheOldFile) {
     const std::string output = (directory.Path / "prog.s19").string();
     THC11Assembler assembler;
     for (const char* source : {" FCB 1,2,3,4,5,6,7,8,9", " NOP"}) {
-        TTextEditorFile file;
-        file.LoadFromText(source);
-        TEditorFileParser parser;
-        parser.Source = &file;
-        assembler.Assemble(parser, output, nullptr, nullptr);
+        const TSourceFile file = TSourceFile::FromBytes(source, 2);
+        assembler.Assemble(TAsmSource(file), output, nullptr, nullptr);
     }
     EXPECT_EQ(testing::ReadWholeFile(output), "S104000001FA\r\nS9030000FC");
 }

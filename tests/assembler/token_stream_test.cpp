@@ -3,8 +3,8 @@
 // the tokens did not fit the kept form.
 
 #include "assembler/token_stream.h"
-#include "editor/text_editor_file.h"
 #include "parsing/asm_scanner.h"
+#include "parsing/source_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace corvid {
 namespace {
 
-std::vector<TAsmScannedToken> ScannerTokens(const TTextEditorFile& document, bool compatible) {
+std::vector<TAsmScannedToken> ScannerTokens(const TSourceLines& document, bool compatible) {
     TAsmScanner scanner(
         document.LineCount(), [&](int index) { return document.LineText(index); }, compatible);
     std::vector<TAsmScannedToken> scanned;
@@ -69,8 +69,7 @@ TEST(AsmTokenStream, EveryReadGivesTheScannersTokens) {
     };
     for (const auto& c : cases) {
         for (const bool compatible : {false, true}) {
-            TTextEditorFile document;
-            document.LoadFromText(c.source);
+            const TSourceFile document = TSourceFile::FromBytes(c.source, 2);
             const auto scanned = ScannerTokens(document, compatible);
             TAsmTokenStream stream(document, compatible, {});
             EXPECT_EQ(stream.Empty(), scanned.empty()) << c.what;
@@ -89,8 +88,7 @@ TEST(AsmTokenStream, AReadThatStopsEarlyIsStartedOver) {
     std::string source;
     for (int index = 0; index < 300; ++index)
         source += " LDAA #" + std::to_string(index) + "\n";
-    TTextEditorFile document;
-    document.LoadFromText(source);
+    const TSourceFile document = TSourceFile::FromBytes(source, 2);
     const auto scanned = ScannerTokens(document, false);
     TAsmTokenStream stream(document, false, {});
     ASSERT_NE(stream.At(100), nullptr);

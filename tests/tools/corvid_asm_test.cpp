@@ -393,4 +393,39 @@ INSTANTIATE_TEST_SUITE_P(Programs, CorvidAsmOnTheCorpus,
                          ::testing::ValuesIn(corvid::testing::DialectCorpusNames()),
                          [](const auto& info) { return info.param; });
 
+// A message in an included file names that file, as an editor opens it; the listing shows the
+// included lines after the INCLUDE.
+TEST_F(CorvidAsm, IncludedFilesAreFoundAndTheirMessagesNameThem) {
+    WriteFile(Dir / "main.asm", " ORG $100\n INCLUDE \"defs.inc\"\n\tINCLUDE\tcode.inc\n");
+    WriteFile(Dir / "defs.inc", "VALUE EQU 5\n");
+    fs::create_directory(Dir / "lib");
+    WriteFile(Dir / "lib" / "code.inc", "; code\n\tLDAA\t#VALUE\n");
+    RunResult result = Run({"-I", "lib", "-o", "-", "-l", "main.lst", "main.asm"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "S105010086056E\r\nS9030000FC");
+    const std::string listing = ReadFile(Dir / "main.lst");
+    EXPECT_NE(listing.find("                                 INCLUDE  code.inc\n"
+                           "                               ; code\n"
+                           "Addr:0100 Op: 86 05              LDAA  #VALUE\n"),
+              std::string::npos)
+        << listing;
+
+    result = Run({"-o", "-", "main.asm"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "main.asm:3:3: Error:Include file \"code.inc\" not found\n");
+
+    WriteFile(Dir / "lib" / "code.inc", "; code\n\tLDAA\tUNKNOWN\n");
+    result = Run({"--include", "lib", "-o", "-", "main.asm"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "lib/code.inc:2:9: Error:Undeclared identifier\n");
+}
+
+TEST_F(CorvidAsm, MacroMessagesArePlacedAtTheInvocation) {
+    WriteFile(Dir / "m.asm",
+              "PUT MACRO\n LDAA #\\1\n STAA \\2\n ENDM\n PUT 1,$1000\n  PUT 2,UNKNOWN\n");
+    const RunResult result = Run({"--compat", "-o", "-", "m.asm"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "m.asm:6:3: Error:Undeclared identifier (in macro PUT, line 3)\n");
+}
+
 } // namespace

@@ -32,6 +32,8 @@ Options:
       --case-sensitive  labels that differ only in case are different labels
       --tab-size N      spaces per tab when reading the source (default 2, as the editor);
                         message columns count in these spaces; 1 counts a tab as one column
+  -I, --include DIR     look for INCLUDE files in DIR after the including file's directory;
+                        may be given more than once, the directories tried in turn
   -h, --help            show this text
       --version         show the version
 
@@ -81,6 +83,9 @@ std::optional<TAsmCommandLine> ParseAsmCommandLine(const std::vector<std::string
                 return std::nullopt;
         } else if (argument == "-l" || argument == "--listing") {
             if (!value(line.ListingFile))
+                return std::nullopt;
+        } else if (argument == "-I" || argument == "--include") {
+            if (!value(line.IncludeDirectories.emplace_back()))
                 return std::nullopt;
         } else if (argument == "--line-map") {
             if (!value(line.LineMapFile))

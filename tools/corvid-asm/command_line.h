@@ -12,6 +12,8 @@ struct TAsmCommandLine {
     std::string OutputFile;  // empty: beside the source, named like the IDE names it
     std::string ListingFile; // empty: no listing
     std::string LineMapFile; // empty: none
+    // Where INCLUDE files are looked for after the including file's directory, in turn.
+    std::vector<std::string> IncludeDirectories;
     bool CompatibilityMode = false;
     bool CaseSensitiveSymbols = false;
     int TabSize = 2;

@@ -1,6 +1,6 @@
 // corvid-asm: Corvid's 68HC11 assembler on the command line, for build scripts, editors and
-// continuous integration. It loads and assembles a file with the same library and the same
-// document loading as the IDE.
+// continuous integration. It assembles a file with the same library as the IDE, reading it into
+// the lines the IDE's editor would show.
 
 #include "command_line.h"
 #include "line_map.h"
@@ -8,12 +8,10 @@
 #include "assembler/hc11_assembler.h"
 #include "assembler/merged_listing.h"
 #include "assembler/s19_output.h"
-#include "editor/editor_file_parser.h"
-#include "editor/text_editor_file.h"
-#include "foundation/encrypted_stream.h"
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
 #include "foundation/file_stream.h"
+#include "parsing/source_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -90,8 +88,9 @@ public:
     TMessageOutput(const TMessageOutput&) = delete;
     TMessageOutput& operator=(const TMessageOutput&) = delete;
 
-    void Add(const std::string& message, int line, int column) {
-        std::string text = SourceName;
+    // A message in an included file names that file.
+    void Add(const std::string& message, std::string_view file, int line, int column) {
+        std::string text = file.empty() ? SourceName : std::string(file);
         if (line >= 1 && column >= 1)
             text += ':' + std::to_string(line) + ':' + std::to_string(column);
         text += ": " + message + "\n";
@@ -193,24 +192,18 @@ private:
     bool ToStandardOutput = false;
 };
 
-// Loads the source as the IDE loads a file; on failure returns the exit status to end with.
-std::optional<int> LoadSource(const TAsmCommandLine& commandLine, TTextEditorFile& document) {
-    document.LoadTabSize = commandLine.TabSize;
+// Reads the source as the IDE's editor loads a file; on failure returns the exit status to end
+// with.
+std::optional<int> LoadSource(const TAsmCommandLine& commandLine,
+                              std::optional<TSourceFile>& source) {
     const bool fromStandardInput = IsStandardStream(commandLine.SourceFile);
     const std::string shown = fromStandardInput ? StandardInputName : commandLine.SourceFile;
     try {
-        if (fromStandardInput) {
-            const std::string bytes = ReadStandardInput();
-            if (bytes.starts_with(EncryptedStreamMark))
-                return FileError(shown +
-                                 " is password-protected; open it in Corvid to assemble it");
-            document.LoadFromText(bytes);
-            return std::nullopt;
-        }
-        document.FileName = commandLine.SourceFile;
-        if (document.IsEncrypted())
-            return FileError(shown + " is password-protected; open it in Corvid to assemble it");
-        document.LoadFromFile(commandLine.SourceFile);
+        source = fromStandardInput
+                     ? TSourceFile::FromBytes(ReadStandardInput(), commandLine.TabSize, shown)
+                     : TSourceFile::Load(commandLine.SourceFile, commandLine.TabSize);
+    } catch (const EProtectedFile& error) {
+        return FileError(std::string(error.what()) + "; open it in Corvid to assemble it");
     } catch (const Error& error) {
         return FileError(error.what());
     }
@@ -223,7 +216,7 @@ int Run(const TAsmCommandLine& commandLine) {
                                        : commandLine.OutputFile;
     if (const std::string problem = OutputProblem(commandLine, outputFile); !problem.empty())
         return FileError(problem);
-    TTextEditorFile document;
+    std::optional<TSourceFile> document;
     if (const auto failed = LoadSource(commandLine, document))
         return *failed;
     const std::string sourceName =
@@ -237,27 +230,32 @@ int Run(const TAsmCommandLine& commandLine) {
     } catch (const Error& error) {
         return FileError("cannot write: " + std::string(error.what()));
     }
-    // The listing file keeps every code byte; the IDE's pane keeps its column.
-    TMergedListing merger(
-        document, [&](const std::string& line) { listing->Add(line); }, TCodeColumn::Continued);
-    merger.Begin(sourceName);
-
     THC11Assembler assembler;
     assembler.CompatibilityMode = commandLine.CompatibilityMode;
     assembler.CaseSensitiveSymbols = commandLine.CaseSensitiveSymbols;
-    TEditorFileParser parser;
-    parser.Source = &document;
+    const TAsmSource source{*document,
+                            IsStandardStream(commandLine.SourceFile) ? std::string()
+                                                                     : commandLine.SourceFile,
+                            commandLine.IncludeDirectories, commandLine.TabSize};
+    // The listing file keeps every code byte; the IDE's pane keeps its column.
+    TMergedListing merger(
+        assembler.AssembledLines(), [&](const std::string& line) { listing->Add(line); },
+        TCodeColumn::Continued);
+    merger.Begin(sourceName);
+
     TMessageOutput messages(sourceName);
-    const auto printMessage = [&](const std::string& message, int, int line, int column, int) {
-        messages.Add(message, line, column);
+    const auto printMessage = [&](const std::string& message, TAsmMessageKind,
+                                  const TAsmPlace& place) {
+        messages.Add(message, place.File, place.Line, place.Column);
     };
-    const auto mergeListing = [&](int kind, int line, const TAsmInfoData& data) {
-        if (kind == AsmInfoListing && lineMap->Wanted())
+    const auto mergeListing = [&](TAsmInfoKind kind, int line, const TAsmInfoData& data) {
+        // The line map counts the lines of the source file itself.
+        if (kind == TAsmInfoKind::Listing && lineMap->Wanted() && data.File.empty())
             if (const std::string entry = LineMapEntry(line, data.Text); !entry.empty())
                 lineMap->Add(entry);
-        if (kind == AsmInfoListing)
-            merger.AddListing(line, data.Text);
-        else if (kind == AsmInfoEndOfCode)
+        if (kind == TAsmInfoKind::Listing)
+            merger.AddListing(data.ListedLine, data.Text);
+        else if (kind == TAsmInfoKind::EndOfCode)
             merger.EndOfCode();
     };
     const TAsmInfoEvent onInfo =
@@ -267,12 +265,12 @@ int Run(const TAsmCommandLine& commandLine) {
         if (IsStandardStream(outputFile)) {
             std::string s19;
             succeeded = assembler.Assemble(
-                parser, [&](const TS19Records& records) { s19 = records.Text(); }, printMessage,
+                source, [&](const TS19Records& records) { s19 = records.Text(); }, printMessage,
                 onInfo);
             std::cout.flush();
             WriteAll(STDOUT_FILENO, s19);
         } else {
-            succeeded = assembler.Assemble(parser, outputFile, printMessage, onInfo);
+            succeeded = assembler.Assemble(source, outputFile, printMessage, onInfo);
         }
     } catch (const Error& error) {
         messages.Flush();
