@@ -364,6 +364,8 @@ int OperandItems(int operation) {
 } // namespace
 
 void TAsmScanner::AddLineToken(int id, int kind, const char* start, const char* end) {
+    if (LineOutCount == LineOutRoom)
+        SetLineAside();
     LineOut[LineOutCount++] = TAsmScannedToken{id,
                                                kind,
                                                LineIndex + 1,
@@ -372,9 +374,18 @@ void TAsmScanner::AddLineToken(int id, int kind, const char* start, const char* 
                                                start};
 }
 
-// A line gives at most a token per character and one more (an empty string at its end), so
-// it is scanned straight into the caller's tokens when they have that much room, and set
-// aside to be handed out over the next calls otherwise.
+// A line gives at most a token per character and one more (an empty string at its end).
+void TAsmScanner::SetLineAside() {
+    const auto mostTokens = static_cast<size_t>(LineEnd - LineStart) + 1;
+    if (Pending.size() < mostTokens)
+        Pending.resize(mostTokens);
+    std::copy_n(LineOut, LineOutCount, Pending.begin());
+    LineOut = Pending.data();
+    LineOutRoom = Pending.size();
+}
+
+// A line is scanned straight into the caller's tokens; one that does not fit the room left is
+// set aside, to be handed out over the next calls.
 size_t TAsmScanner::NextByFields(std::span<TAsmScannedToken> tokens) {
     size_t filled = 0;
     while (filled < tokens.size()) {
@@ -392,18 +403,13 @@ size_t TAsmScanner::NextByFields(std::span<TAsmScannedToken> tokens) {
             Finished = true;
             break;
         }
-        const auto mostTokens = static_cast<size_t>(LineEnd - LineStart) + 1;
-        if (tokens.size() - filled >= mostTokens) {
-            LineOut = &tokens[filled];
-            LineOutCount = 0;
-            ScanLine();
+        LineOut = &tokens[filled];
+        LineOutRoom = tokens.size() - filled;
+        LineOutCount = 0;
+        ScanLine();
+        if (LineOut == &tokens[filled]) {
             filled += LineOutCount;
         } else {
-            if (Pending.size() < mostTokens)
-                Pending.resize(mostTokens);
-            LineOut = Pending.data();
-            LineOutCount = 0;
-            ScanLine();
             PendingCount = LineOutCount;
             NextPending = 0;
         }

@@ -90,6 +90,7 @@ private:
     // Compatibility mode: a line at a time, into LineOut; the tokens of a line that did not fit
     // the caller's room wait in Pending.
     TAsmScannedToken* LineOut = nullptr;
+    size_t LineOutRoom = 0;
     size_t LineOutCount = 0;
     std::vector<TAsmScannedToken> Pending;
     size_t PendingCount = 0;
@@ -107,6 +108,7 @@ private:
     // accumulator of "LDA A"); 0 for a word that is no operation.
     int OperationId(const char* start, const char* wordEnd, const char*& tokenEnd) const;
     void AddLineToken(int id, int kind, const char* start, const char* end);
+    void SetLineAside();
 };
 
 } // namespace corvid
