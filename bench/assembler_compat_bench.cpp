@@ -20,7 +20,7 @@ namespace {
 using namespace corvid;
 
 constexpr int ProgramLines = 200000;
-constexpr int Runs = 7;
+constexpr int Runs = 21;
 
 struct TOutcome {
     bool Success = false;
@@ -39,16 +39,15 @@ TOutcome Assemble(THC11Assembler& assembler, const TSourceFile& document, bool c
     return outcome;
 }
 
-double MedianSeconds(THC11Assembler& assembler, const TSourceFile& document, bool compatibility) {
-    std::vector<double> seconds;
-    for (int run = 0; run < Runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        Assemble(assembler, document, compatibility);
-        seconds.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[Runs / 2];
+double Seconds(THC11Assembler& assembler, const TSourceFile& document, bool compatibility) {
+    const auto start = std::chrono::steady_clock::now();
+    Assemble(assembler, document, compatibility);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -73,14 +72,23 @@ int main() {
     }
     std::printf("same %zu bytes of S19 in both modes\n", plain.S19.size());
 
-    const double defaultSeconds = MedianSeconds(assembler, document, false);
-    const double compatibilitySeconds = MedianSeconds(assembler, document, true);
-    std::printf("median of %d runs\n", Runs);
+    // The modes take turns, so that whatever else the machine does falls on both alike; the
+    // ratio is the median of the runs' ratios.
+    std::vector<double> defaultRuns;
+    std::vector<double> compatibilityRuns;
+    std::vector<double> ratios;
+    for (int run = 0; run < Runs; ++run) {
+        defaultRuns.push_back(Seconds(assembler, document, false));
+        compatibilityRuns.push_back(Seconds(assembler, document, true));
+        ratios.push_back(compatibilityRuns.back() / defaultRuns.back());
+    }
+    const double defaultSeconds = Median(defaultRuns);
+    const double compatibilitySeconds = Median(compatibilityRuns);
+    std::printf("median of %d runs, the modes taking turns\n", Runs);
     std::printf("  default mode        %7.3f s  (%8.0f lines/s)\n", defaultSeconds,
                 program.Lines / defaultSeconds);
     std::printf("  compatibility mode  %7.3f s  (%8.0f lines/s)\n", compatibilitySeconds,
                 program.Lines / compatibilitySeconds);
-    std::printf("compatibility / default: %.3f (the aim is at most 1.10)\n",
-                compatibilitySeconds / defaultSeconds);
+    std::printf("compatibility / default: %.3f (the aim is at most 1.10)\n", Median(ratios));
     return 0;
 }

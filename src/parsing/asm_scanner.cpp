@@ -465,11 +465,12 @@ bool TAsmScanner::CommentTakesRest(const char*& cursor) {
     }
 }
 
-int TAsmScanner::OperationId(const char* start, const char* wordEnd, const char*& tokenEnd) const {
+int TAsmScanner::OperationId(const char* start, const char* wordEnd, int reservedId,
+                             const char*& tokenEnd) const {
     tokenEnd = wordEnd;
     // The 6800's "LDA A": the accumulator as a field of its own, one letter.
     const char* accumulator = SkipBlanks(wordEnd, LineEnd);
-    if (accumulator > wordEnd && accumulator < LineEnd &&
+    if (accumulator > wordEnd && accumulator < LineEnd && wordEnd - start < 5 &&
         (*accumulator == 'A' || *accumulator == 'a' || *accumulator == 'B' ||
          *accumulator == 'b') &&
         (accumulator + 1 == LineEnd || IsBlank(accumulator[1]) || accumulator[1] == ';')) {
@@ -479,11 +480,10 @@ int TAsmScanner::OperationId(const char* start, const char* wordEnd, const char*
             return id;
         }
     }
-    const int id = AsmReservedWords.FindKey(WordKey(start, wordEnd));
-    if (id == AsmRegisterX || id == AsmRegisterY)
+    if (reservedId == AsmRegisterX || reservedId == AsmRegisterY)
         return 0;
-    if (id != 0)
-        return id;
+    if (reservedId != 0)
+        return reservedId;
     return CompatibleOperationId({start, static_cast<size_t>(wordEnd - start)});
 }
 
@@ -510,21 +510,22 @@ const char* TAsmScanner::ScanFields(const char* cursor) {
         AddLineToken(0, tkBadInput, cursor, cursor + 1);
         return nullptr;
     }
-    const char* wordEnd = NameEnd(cursor, lineEnd);
-    if (!labelled && wordEnd < lineEnd && *wordEnd == ':') { // an indented label
-        AddLineToken(0, tkLabel, cursor, wordEnd);
-        AddLineToken(AsmSymbolColon, tkSymbol, wordEnd, wordEnd + 1);
-        cursor = wordEnd + 1;
+    TName word = ReadName(cursor, lineEnd);
+    if (!labelled && word.End < lineEnd && *word.End == ':') { // an indented label
+        AddLineToken(0, tkLabel, cursor, word.End);
+        AddLineToken(AsmSymbolColon, tkSymbol, word.End, word.End + 1);
+        cursor = word.End + 1;
         if (CommentTakesRest(cursor))
             return nullptr;
         if (!StartsName(*cursor)) {
             AddLineToken(0, tkBadInput, cursor, cursor + 1);
             return nullptr;
         }
-        wordEnd = NameEnd(cursor, lineEnd);
+        word = ReadName(cursor, lineEnd);
     }
+    const char* wordEnd = word.End;
     const char* operationEnd = wordEnd;
-    const int id = OperationId(cursor, wordEnd, operationEnd);
+    const int id = OperationId(cursor, wordEnd, word.ReservedId, operationEnd);
     if (id == 0) {
         AddLineToken(0, tkIdentifier, cursor, wordEnd);
         return nullptr;

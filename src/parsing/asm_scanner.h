@@ -106,7 +106,8 @@ private:
     const char* BlockCommentEnd(const char* from) const;
     // The Id of the operation word from start to wordEnd, and where its token ends (past the
     // accumulator of "LDA A"); 0 for a word that is no operation.
-    int OperationId(const char* start, const char* wordEnd, const char*& tokenEnd) const;
+    int OperationId(const char* start, const char* wordEnd, int reservedId,
+                    const char*& tokenEnd) const;
     void AddLineToken(int id, int kind, const char* start, const char* end);
     void SetLineAside();
 };
