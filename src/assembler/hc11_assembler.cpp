@@ -226,4 +226,12 @@ bool THC11Assembler::Assemble(const TAsmSource& source, const TS19Sink& output,
     return assembly.Success;
 }
 
+bool AssemblesInCompatibilityMode(const TAsmSource& source, bool caseSensitiveSymbols) {
+    THC11Assembler trial;
+    trial.CompatibilityMode = true;
+    trial.CaseSensitiveSymbols = caseSensitiveSymbols;
+    return trial.Assemble(
+        source, [](const TS19Records&) {}, nullptr, nullptr);
+}
+
 } // namespace corvid

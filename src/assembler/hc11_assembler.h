@@ -179,4 +179,9 @@ private:
     void InsertIntoIndex(TLabelSlot entry);
 };
 
+// Whether a source assembles without an error in compatibility mode: told after it failed in
+// the default mode, it saves a student the rewriting of a program written for the
+// Motorola-style assemblers.
+bool AssemblesInCompatibilityMode(const TAsmSource& source, bool caseSensitiveSymbols);
+
 } // namespace corvid

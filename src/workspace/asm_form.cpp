@@ -129,6 +129,13 @@ void TAsmForm::MakeOutput() {
                 merger.EndOfCode();
         });
     Failed = !succeeded;
+    if (Failed && !CompatibilityMode &&
+        AssemblesInCompatibilityMode(assembled, CaseSensitiveSymbols)) {
+        auto* hint = new TMessageEntry;
+        hint->SetPosition(0, 0);
+        hint->Message = CompatibilityHint;
+        Messages.AddMessage(hint);
+    }
     Messages.AddMakeOutput(listing);
     RestoreBreakpoints(file, breakpointLines);
     StartAddress = Assembler.EntryAddress;

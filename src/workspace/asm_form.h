@@ -29,6 +29,9 @@ public:
     THC11Assembler Assembler;
     bool CompatibilityMode = false;
     bool CaseSensitiveSymbols = false;
+    // Told after an assembly failed that compatibility mode would have taken.
+    static constexpr const char* CompatibilityHint =
+        "Hint:This program assembles in Compatibility Mode (Run > HC11 > Assembler > Options)";
     // Assemble again after every change of the text (the window coalesces a burst of changes
     // into one call).
     bool AutoAssemble = false;

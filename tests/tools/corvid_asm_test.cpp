@@ -134,7 +134,8 @@ TEST_F(CorvidAsm, OptionsChooseOutputListingModeAndTabs) {
 
     result = Run({"--tab-size", "1", "p.asm"});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Err, "p.asm:1:6: Error:Expected label or instruction\n");
+    EXPECT_EQ(result.Err, "p.asm:1:6: Error:Expected label or instruction\n"
+                          "p.asm: Hint:This source assembles with --compat (compatibility mode)\n");
 }
 
 TEST_F(CorvidAsm, UsageAndFileErrorsExitTwoWithAClearText) {
@@ -339,6 +340,19 @@ TEST_F(CorvidAsm, TheLineMapNamesLinesPast9999InFull) {
 
 // In compatibility mode parentheses group, and whatever follows the operand field is a comment,
 // stray characters and all; a stray character inside the operand field is an error.
+// A failure that compatibility mode would not have had ends with a hint that says so.
+TEST_F(CorvidAsm, AFailureThatCompatibilityModeTakesSaysSo) {
+    WriteFile(Dir / "classic.asm", "        TTL     a lab\nSTART   LDA A   #5  load five\n");
+    RunResult result = Run({"-o", "-", "classic.asm"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "classic.asm:1:9: Error:Expected label or instruction\n"
+                          "classic.asm: Hint:This source assembles with --compat (compatibility "
+                          "mode)\n");
+    WriteFile(Dir / "broken.asm", " LDAA NOWHERE\n");
+    result = Run({"-o", "-", "broken.asm"});
+    EXPECT_EQ(result.Err, "broken.asm:1:7: Error:Undeclared identifier\n");
+}
+
 TEST_F(CorvidAsm, CompatibilityModeGroupsAndReadsTheRestOfALineAsAComment) {
     WriteFile(Dir / "c.asm", " LDAA #2*(3+4)\n NOP  stray (text) after the statement?\n");
     RunResult result = Run({"--compat", "-o", "-", "c.asm"});

@@ -97,6 +97,18 @@ TEST_F(AssembleCommandTest, CompatibilityModeGivesTheCorpusProgramItsBytes) {
               ReadExpectedImage(corpus.string() + ".expect"));
 }
 
+// A program for the Motorola-style assemblers fails in the default mode; the messages say that
+// compatibility mode takes it. A source that fails either way gets no such hint.
+TEST_F(AssembleCommandTest, AFailureThatCompatibilityModeTakesSaysSo) {
+    OpenAll({WriteFile("classic.asm", "        NAM     LAB\nSTART   LDA A   #5  load five\n")});
+    EXPECT_FALSE(Asm->Assemble());
+    ASSERT_FALSE(MessageTexts().empty());
+    EXPECT_EQ(MessageTexts().back(), TAsmForm::CompatibilityHint);
+    OpenAll({WriteFile("broken.asm", " LDAA NOWHERE\n")});
+    EXPECT_FALSE(Asm->Assemble());
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"(1,7)Error:Undeclared identifier"});
+}
+
 TEST_F(AssembleCommandTest, AHintAloneStillFailsTheCommand) {
     OpenAll({WriteFile("hint.asm", " LDAA LATER\nLATER EQU $40\n")});
     EXPECT_FALSE(Asm->Assemble());
@@ -107,7 +119,9 @@ TEST_F(AssembleCommandTest, AHintAloneStillFailsTheCommand) {
 TEST_F(AssembleCommandTest, AnEmptyStringTokenErrorIsStillShown) {
     OpenAll({WriteFile("empty.asm", " LDAA #''\n")});
     EXPECT_FALSE(Asm->Assemble());
-    ASSERT_EQ(Messages->Messages.Count(), 1);
+    // Compatibility mode reads '' as the character constant of a quote.
+    ASSERT_EQ(Messages->Messages.Count(), 2);
+    EXPECT_EQ(MessageTexts().back(), TAsmForm::CompatibilityHint);
     EXPECT_EQ(Asm->MessageLength, 1);
 }
 

@@ -276,6 +276,9 @@ int Run(const TAsmCommandLine& commandLine) {
         messages.Flush();
         return FileError("cannot write " + outputFile + ": " + error.what());
     }
+    if (!succeeded && !assembler.CompatibilityMode &&
+        AssemblesInCompatibilityMode(source, assembler.CaseSensitiveSymbols))
+        messages.Add("Hint:This source assembles with --compat (compatibility mode)", {}, 0, 0);
     messages.Flush();
     try {
         listing->Commit();
