@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTest>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <stdexcept>
@@ -45,6 +48,47 @@ constexpr TActionWord ActionWords[] = {
 };
 
 constexpr int ExpectIntervalMs = 50;
+constexpr int ActivationIntervalMs = 10;
+
+// The character an unshifted key types, as a keyboard sends it with the key; none for keys that
+// type nothing (F5, Down).
+QString TypedText(Qt::Key key) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return "\r";
+    case Qt::Key_Tab:
+        return "\t";
+    case Qt::Key_Backspace:
+        return "\b";
+    case Qt::Key_Escape:
+        return "\x1B";
+    default:
+        break;
+    }
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
+        return QString(QChar(key)).toLower();
+    return {};
+}
+
+// Presses and releases the key as a keyboard would. The press is not spontaneous, so the
+// application first offers it to the shortcuts (menu keys, F5) as it does a real key. False when
+// the key closed the widget, which then gets no release.
+bool ClickKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    const QPointer<QWidget> alive(target);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &press);
+    if (!alive)
+        return false;
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &release);
+    return alive;
+}
+
+bool IsActive(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->isActive();
+}
 
 // What a screen reader reads of the widget: its text, or else its value and name.
 QString ShownText(QWidget* widget) {
@@ -125,14 +169,20 @@ void TKeyScript::PlayNext() {
 
 QString TKeyScript::Play(const TStep& step) {
     switch (step.Action) {
-    case TAction::Type:
-        QTest::keyClicks(KeyTarget(), step.Argument);
+    case TAction::Type: {
+        // The whole text goes to the widget that had the focus when the step began.
+        QWidget* target = KeyTarget();
+        for (const QChar character : step.Argument)
+            if (!ClickKey(target, Qt::Key(character.toUpper().unicode()), Qt::NoModifier,
+                          character))
+                break;
         return {};
+    }
     case TAction::Key: {
         const QKeySequence keys(step.Argument);
         if (keys.count() != 1 || keys[0].key() == Qt::Key_unknown)
             return "not a key: " + step.Argument;
-        QTest::keyClick(KeyTarget(), keys[0].key(), keys[0].keyboardModifiers());
+        ClickKey(KeyTarget(), keys[0].key(), keys[0].keyboardModifiers(), TypedText(keys[0].key()));
         return {};
     }
     case TAction::Menu:
@@ -198,8 +248,14 @@ QString TKeyScript::ActivateWindow(const QString& title) {
         if (window->isVisible() && window->windowTitle().startsWith(title)) {
             window->raise();
             window->activateWindow();
-            if (!QTest::qWaitForWindowActive(window, PatienceMs))
-                return "the window " + title + " does not become active";
+            QElapsedTimer waited;
+            waited.start();
+            while (!IsActive(window)) {
+                if (waited.elapsed() >= PatienceMs)
+                    return "the window " + title + " does not become active";
+                QCoreApplication::processEvents();
+                QThread::msleep(ActivationIntervalMs);
+            }
             return {};
         }
     return "no window " + title;
