@@ -289,9 +289,12 @@ void TAssembly::Conditional(int id) {
             if (ForwardReference)
                 Raise("Error:IF needs a value known at this point");
         } else {
-            Expect();
-            if (Current->Kind != tkIdentifier || Current->Line != line)
-                Raise("Error:Expected a name after IFDEF");
+            // The message stays on the directive's line when the name is missing.
+            const TAsmToken* name = Tokens.At(Index);
+            if (!name || name->Kind != tkIdentifier || name->Line != line)
+                Raise(id == AsmDirectiveIfdef ? "Error:Expected a name after IFDEF"
+                                              : "Error:Expected a name after IFNDEF");
+            Next();
             holds = DefinedEarlier(Text()) == (id == AsmDirectiveIfdef);
         }
         Conditions.push_back({line, holds, holds, false});

@@ -113,6 +113,8 @@ TEST(Compatibility, WhatItCannotAssembleExactlyIsAnError) {
         {" IF 1\n ELSE\n ELSE\n ENDIF", "Error:ELSE without IF", 3},
         {" IF 1\n NOP", "Error:IF without ENDIF", 1},
         {" FILL 1", "Error:Expected \",\" and a count after the FILL value", 1},
+        {" IFDEF\n ENDIF", "Error:Expected a name after IFDEF", 1},
+        {" IFNDEF 5\n ENDIF", "Error:Expected a name after IFNDEF", 1},
     };
     for (const auto& c : cases) {
         const auto result = AssembleText(c.source, true);
