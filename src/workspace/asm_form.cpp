@@ -63,6 +63,8 @@ bool TAsmForm::Assemble() {
     Buffers.CheckFileDates();
     if (HasMessage || !Messages.Messages.IsEmpty())
         Messages.Select(0);
+    else
+        Mark.Hide(); // the place of an earlier message is no longer one
     return !HasMessage && !Failed;
 }
 
@@ -78,6 +80,7 @@ void TAsmForm::MakeOutput() {
 
     const std::set<int> breakpointLines = RemoveCodeMarks(file);
     HasMessage = false;
+    MessageInBuffer = false;
     Assembler.CompatibilityMode = CompatibilityMode;
     Assembler.CaseSensitiveSymbols = CaseSensitiveSymbols;
     const std::string moduleName = TBufferList::ShortName(file);
@@ -107,6 +110,7 @@ void TAsmForm::MakeOutput() {
                 message->Message = (place.File.empty() ? "" : message->ModuleName) + "(" +
                                    std::to_string(line) + "," + std::to_string(column) + ")" + text;
                 if (place.File.empty()) {
+                    MessageInBuffer = true;
                     MessageLine = line - 1;
                     MessageColumn = std::max(column - 1, 0);
                     MessageLength = std::max(place.Length, 1);
@@ -155,7 +159,7 @@ void TAsmForm::EditorMessage(int kind) {
 }
 
 void TAsmForm::HighlightMessage() {
-    if (HasMessage)
+    if (MessageInBuffer)
         Mark.ShowRange(MessageLine, MessageColumn, MessageLength);
     else
         Mark.Hide();

@@ -40,6 +40,9 @@ public:
     bool HasMessage = false;
     // The last assembly failed: an error, or an internal failure with no place.
     bool Failed = false;
+    // A message had a place in the buffer itself (not in a file it includes): the last such
+    // place.
+    bool MessageInBuffer = false;
     int MessageLine = 0; // 0-based
     int MessageColumn = 0;
     int MessageLength = 0;

@@ -109,6 +109,24 @@ TEST_F(AssembleCommandTest, AFailureThatCompatibilityModeTakesSaysSo) {
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"(1,7)Error:Undeclared identifier"});
 }
 
+// The mark shows where the last assembly's message is in the buffer: a clean assembly takes it
+// away, and a message in an included file puts none in the buffer.
+TEST_F(AssembleCommandTest, TheMessageMarkFollowsTheLastAssembly) {
+    OpenAll({WriteFile("marked.asm", " LDAA NOWHERE\n")});
+    EXPECT_FALSE(Asm->Assemble());
+    EXPECT_TRUE(Mark->Active());
+    OpenAll({WriteFile("clean.asm", " LDAA #1\n")});
+    EXPECT_TRUE(Asm->Assemble());
+    EXPECT_FALSE(Mark->Active());
+
+    WriteFile("bad.inc", " LDAA NOWHERE\n");
+    OpenAll({WriteFile("includes.asm", " INCLUDE \"bad.inc\"\n")});
+    Asm->AutoAssemble = true;
+    Asm->EditorMessage(1);
+    EXPECT_TRUE(Asm->Failed);
+    EXPECT_FALSE(Mark->Active());
+}
+
 TEST_F(AssembleCommandTest, AHintAloneStillFailsTheCommand) {
     OpenAll({WriteFile("hint.asm", " LDAA LATER\nLATER EQU $40\n")});
     EXPECT_FALSE(Asm->Assemble());
