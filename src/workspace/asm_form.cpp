@@ -8,6 +8,7 @@
 #include "editor/text_editor_file.h"
 #include "foundation/file_names.h"
 #include "workspace/buffer_list.h"
+#include "workspace/command_router.h"
 #include "workspace/message_list.h"
 #include "workspace/search_path.h"
 #include "workspace/workspace_host.h"
@@ -163,6 +164,12 @@ void TAsmForm::HighlightMessage() {
         Mark.ShowRange(MessageLine, MessageColumn, MessageLength);
     else
         Mark.Hide();
+}
+
+void TAsmForm::BindCommands(TCommandRouter& router) {
+    router.BindToggle("Run.AutoAssemble", AutoAssemble);
+    router.BindToggle("Run.CompatibilityMode", CompatibilityMode);
+    router.BindToggle("Run.CaseSensitiveSymbols", CaseSensitiveSymbols);
 }
 
 } // namespace corvid

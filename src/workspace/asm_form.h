@@ -10,6 +10,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TTextEditorHighlightWordHelper;
 class TMessageList;
 
@@ -66,6 +67,9 @@ public:
     // The object file of a buffer: its name up to the first '.', with ".s19", beside it. An
     // untitled buffer assembles into the temporary directory.
     static std::string ObjectFileName(const TTextEditorFile& buffer);
+
+    // The assembler's settings in the Run menu.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TBufferList& Buffers;

@@ -15,6 +15,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TTextEditor;
 class TTextEditorFile;
 struct TShellOptions;
@@ -168,6 +169,9 @@ public:
     void ShowBufferList();
     // The project search path, as the Options dialog keeps it.
     const std::string& SearchPath() const;
+
+    // The File menu, "Buffer List" and the tab commands of the editor's menu.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TTextEditor& Editor;

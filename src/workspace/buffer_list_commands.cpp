@@ -9,6 +9,7 @@
 #include "foundation/file_names.h"
 #include "foundation/text_fields.h"
 #include "workspace/buffer_list_dialog.h"
+#include "workspace/command_router.h"
 #include "workspace/configuration_file.h"
 #include "workspace/file_information.h"
 #include "workspace/print_layout.h"
@@ -279,6 +280,30 @@ void TBufferList::Reorder(const std::vector<TTextEditorFile*>& order) {
 void TBufferList::ShowBufferList() {
     TBufferListDialog dialog(*this);
     Host.Dialogs.ShowBufferList(dialog);
+}
+
+void TBufferList::BindCommands(TCommandRouter& router) {
+    router.Bind("File.New", [this] { New(); });
+    router.Bind("File.Open", [this] { Open(); });
+    router.Bind("File.QuickOpen", [this] { QuickOpen(); });
+    router.Bind("File.Save", [this] { Save(); });
+    router.Bind("File.SaveAs", [this] { SaveAs(); });
+    router.Bind("File.SaveAll", [this] { SaveAll(); });
+    router.Bind("File.Close", [this] { Close(); });
+    router.Bind("File.CloseAll", [this] { CloseAll(); });
+    router.Bind("File.Reload", [this] { Reload(); });
+    router.Bind("File.CheckDateTime", [this] { CheckDateTime(); });
+    router.Bind("File.Info", [this] { FileInformation(); });
+    router.Bind("File.Print", [this] { Print(); });
+    router.Bind("View.BufferList", [this] { ShowBufferList(); });
+    router.Bind("Editor.SwapFileDown", [this] { SwapFileDown(); });
+    router.Bind("Editor.SwapFileUp", [this] { SwapFileUp(); });
+    router.Bind("Editor.ToggleHeaderBody", [this] { ToggleHeaderBody(); });
+    router.Bind("Editor.GotoNextFile", [this] { GotoNextFile(); });
+    router.Bind("Editor.GotoPreviousFile", [this] { GotoPreviousFile(); });
+    for (int number = 1; number <= 9; ++number)
+        router.Bind("Editor.GotoFile" + std::to_string(number),
+                    [this, number] { GotoFile(number); });
 }
 
 } // namespace corvid

@@ -3,6 +3,7 @@
 #include "editor/text_editor.h"
 #include "foundation/case_fold.h"
 #include "foundation/text_search.h"
+#include "workspace/command_router.h"
 
 #include <algorithm>
 
@@ -103,6 +104,10 @@ void TCodeTemplateCommand::Insert(const TTextEditorTemplate& codeTemplate) {
             ExpandTemplate(codeTemplate, Editor);
         });
     });
+}
+
+void TCodeTemplateCommand::BindCommands(TCommandRouter& router) {
+    router.Bind("Editor.CodeTemplates", [this] { Run(); });
 }
 
 } // namespace corvid

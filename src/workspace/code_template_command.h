@@ -10,6 +10,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TTextEditor;
 
 // The templates offered for a file: those whose file masks match its name, in list order.
@@ -30,6 +31,9 @@ public:
                          const TWorkspaceHost& host);
 
     void Run();
+
+    // The editor menu's code templates.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TTextEditor& Editor;

@@ -25,6 +25,17 @@ void TCommandRouter::Bind(std::string_view id, TCommandBinding binding) {
     Bindings.emplace(row->Id, std::move(binding));
 }
 
+void TCommandRouter::BindToggle(std::string_view id, bool& setting, std::function<void()> changed) {
+    Bind(id, {.Run =
+                  [&setting, changed = std::move(changed)] {
+                      setting = !setting;
+                      if (changed)
+                          changed();
+                      return true;
+                  },
+              .Checked = [&setting] { return setting; }});
+}
+
 const TCommandBinding* TCommandRouter::Find(std::string_view id) const {
     const auto found = Bindings.find(id);
     return found == Bindings.end() ? nullptr : &found->second;

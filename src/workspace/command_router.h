@@ -3,6 +3,7 @@
 #include "foundation/notifier.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,13 @@ struct TCommandBinding {
     std::function<bool()> Checked = {};
 };
 
+// One command of a group of choices: choosing it gives the setting this value.
+template <typename TValue>
+struct TCommandChoice {
+    std::string_view Id;
+    TValue Value;
+};
+
 // Runs the commands of the command table by id. Every command, and every other piece of work
 // a window event starts, runs through here: it is the one place where an error raised by the
 // IDE's logic is caught and shown, and where a command's fixed status text is reported.
@@ -36,6 +44,15 @@ public:
     // Each id of the table is bound once; an id the table lacks is a programming error.
     void Bind(std::string_view id, std::function<void()> run);
     void Bind(std::string_view id, TCommandBinding binding);
+    // The command flips the setting and is checked while it is on; changed runs after each
+    // flip, for what shows the setting. The setting must outlive the router.
+    void BindToggle(std::string_view id, bool& setting, std::function<void()> changed = {});
+    // Each command of the group gives the setting its value; the one whose value the setting
+    // holds is checked.
+    template <typename TValue>
+    void BindChoices(std::initializer_list<TCommandChoice<TValue>> choices,
+                     std::function<TValue()> current, std::function<void(TValue)> choose,
+                     std::function<bool()> enabled = {});
 
     // Runs the command when it is bound and enabled; false when it did not run or failed.
     bool Run(std::string_view id);
@@ -62,5 +79,21 @@ private:
 
     const TCommandBinding* Find(std::string_view id) const;
 };
+
+template <typename TValue>
+void TCommandRouter::BindChoices(std::initializer_list<TCommandChoice<TValue>> choices,
+                                 std::function<TValue()> current,
+                                 std::function<void(TValue)> choose,
+                                 std::function<bool()> enabled) {
+    for (const TCommandChoice<TValue>& choice : choices)
+        Bind(choice.Id,
+             {.Run =
+                  [choose, value = choice.Value] {
+                      choose(value);
+                      return true;
+                  },
+              .Enabled = enabled,
+              .Checked = [current, value = choice.Value] { return current() == value; }});
+}
 
 } // namespace corvid

@@ -10,6 +10,7 @@
 #include "target/comm_form.h"
 #include "target/simulator_host.h"
 #include "workspace/asm_form.h"
+#include "workspace/command_router.h"
 
 #include <algorithm>
 
@@ -518,6 +519,35 @@ void TDebugCommands::ReportSimulatorError(IHC11Simulator& simulator) {
     default:
         Host.Dialogs.ShowWarning("Error", "Simulator error: unknown error");
     }
+}
+
+void TDebugCommands::BindCommands(TCommandRouter& router) {
+    // Through the debugger, so that the program it assembles counts as the one to load.
+    router.Bind("Run.Assemble", [this] {
+        if (!Assemble())
+            Host.View.ShowPane("Messages", false);
+    });
+    router.Bind("Run.Load", [this] { Load(); });
+    router.Bind("Run.Run", [this] { Run(); });
+    router.Bind("Run.Reset", [this] { Reset(); });
+    router.Bind("Run.Step", [this] { Step(); });
+    router.Bind("Run.RunToCaret", [this] { RunToCaret(); });
+    router.Bind("Run.SetExecutionPoint", [this] { SetExecutionPoint(); });
+    router.Bind("Run.ToggleBreakpoint", [this] { ToggleBreakpoint(); });
+    router.Bind("Run.ClearBreakpoints", [this] { ClearBreakpoints(); });
+    router.BindToggle("Run.UpdateWatchList", UpdateWatchListWhileRunning);
+    router.Bind("Run.LoadFile", [this] { SendFile(); });
+    router.Bind("Debug.Modify", {.Run =
+                                     [this] {
+                                         std::vector<const TAsmLabel*> labels;
+                                         for (const TAsmLabel* label : Assembler.Assembler.Labels())
+                                             if (label->IsData)
+                                                 labels.push_back(label);
+                                         if (Host.Dialogs.ShowModify(*Simulator(), labels))
+                                             Comm.UpdateAll();
+                                         return true;
+                                     },
+                                 .Enabled = [this] { return Simulator() != nullptr; }});
 }
 
 } // namespace corvid

@@ -11,6 +11,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TAsmForm;
 class TCommForm;
 class TSimulatorHost;
@@ -83,6 +84,10 @@ public:
     static constexpr const char* BoardRunningMessage =
         "The board is running the program: Ctrl+A in the Comm pane (Break Disassemble) or the "
         "board's reset switch stops it";
+
+    // The Run menu's assembly, load, stepping and breakpoint commands, and
+    // the "Debug" pane's Modify.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TBufferList& Buffers;

@@ -5,8 +5,10 @@
 #include "editor/text_editor_file.h"
 #include "foundation/file_names.h"
 #include "foundation/file_stream.h"
+#include "platform/data_paths.h"
 #include "workspace/buffer_list.h"
 #include "workspace/build_output.h"
+#include "workspace/command_router.h"
 #include "workspace/message_list.h"
 #include "workspace/workspace_host.h"
 
@@ -17,6 +19,7 @@ namespace corvid {
 namespace {
 
 constexpr int OutputBufferSize = 2048;
+constexpr int BuildPollInterval = 100; // ms
 
 std::vector<std::string> ReadLines(const std::string& fileName) {
     TBufFileStream file(fileName, OutputBufferSize, FileMode::OpenRead);
@@ -102,6 +105,19 @@ bool TExternalBuild::ReadOutput(const std::string& outputFile, TTextEditorFile* 
         editor->InvalidateAll();
     }
     return output.Succeeded;
+}
+
+void TExternalBuild::BindCommands(TCommandRouter& router) {
+    router.Bind("Obsolete.Assemble", [this, &router] {
+        ScriptPath = FindWritableDataFile("compile.sh").value_or("");
+        Start();
+        if (Running())
+            Host.View.Repeat(BuildPollInterval, [this, &router] {
+                bool finished = true;
+                router.Guarded([&] { finished = Poll() || !Running(); });
+                return !finished;
+            });
+    });
 }
 
 } // namespace corvid

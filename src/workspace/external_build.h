@@ -10,6 +10,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TMessageList;
 
 class TTextEditorFile;
@@ -34,6 +35,9 @@ public:
     // The output lines of a finished script read into the message list and the marks of the
     // buffer that was built; true when no line was a message.
     bool ReadOutput(const std::string& outputFile, TTextEditorFile* built);
+
+    // The build through the external script.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TBufferList& Buffers;

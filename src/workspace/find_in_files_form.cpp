@@ -7,6 +7,7 @@
 #include "foundation/file_names.h"
 #include "foundation/text_fields.h"
 #include "foundation/text_search.h"
+#include "workspace/command_router.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -165,6 +166,10 @@ bool TFindInFilesForm::Activate(int line) {
     editor.MoveCaret(row, column);
     Mark.ShowRange(row, column, static_cast<int>(Text.size()));
     return true;
+}
+
+void TFindInFilesForm::BindCommands(TCommandRouter& router) {
+    router.Bind("Grep.Clear", [this] { ClearPane(); });
 }
 
 } // namespace corvid

@@ -12,6 +12,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TTextEditorHighlightWordHelper;
 
 // Which files a find in files searches.
@@ -85,6 +86,9 @@ public:
     // not open) with the caret on the match, which is marked for the length of Text. False
     // for other lines and for a file that cannot be shown.
     bool Activate(int line);
+
+    // The "Grep" pane's menu.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TBufferList& Buffers;

@@ -3,6 +3,7 @@
 #include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
 #include "workspace/buffer_list.h"
+#include "workspace/command_router.h"
 #include "workspace/print_layout.h"
 #include "workspace/workspace_host.h"
 
@@ -111,6 +112,12 @@ bool TMessageList::Activate(int index) {
     GoTo(message);
     Host.View.FocusEditor();
     return true;
+}
+
+void TMessageList::BindCommands(TCommandRouter& router) {
+    router.Bind("Messages.Clear", [this] { ClearMessages(); });
+    router.Bind("Listing.Clear", [this] { ClearMakeOutput(); });
+    router.Bind("Listing.Print", [this] { PrintMakeOutput(); });
 }
 
 } // namespace corvid

@@ -12,6 +12,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TTextEditorHighlightWordHelper;
 
 // One line of the "Messages" pane: its place in the source, and the buffer it was made from,
@@ -59,6 +60,9 @@ public:
     // A double click or Enter: the same, opening the file along the search path when it is
     // not open; false when it cannot be found.
     bool Activate(int index);
+
+    // The "Messages" and "Listing" panes' menus.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TBufferList& Buffers;

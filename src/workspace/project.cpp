@@ -6,6 +6,7 @@
 #include "foundation/packet_file.h"
 #include "foundation/text_fields.h"
 #include "workspace/buffer_list.h"
+#include "workspace/command_router.h"
 #include "workspace/configuration_file.h"
 #include "workspace/configuration_store.h"
 
@@ -314,6 +315,27 @@ void TProject::OpenDesktop() {
 void TProject::RenameDesktop(TDesktop& desktop, const std::string& name) {
     Desktops.Rename(desktop, name);
     Changed.Notify();
+}
+
+void TProject::BindCommands(TCommandRouter& router) {
+    for (const std::string_view menu : {"Project.", "ProjectFiles."}) {
+        router.Bind(std::string(menu) + "AddCurrentFile", [this] { AddCurrentFile(); });
+        router.Bind(std::string(menu) + "AddFiles", [this] { AddFiles(); });
+    }
+    router.Bind("View.Notes", [this] { Host.Dialogs.ShowNotes(Notes, Buffers); });
+    router.Bind("ProjectFiles.NewFolder", [this] { NewFolder(); });
+    router.Bind("ProjectFiles.Back", [this] { Back(); });
+    router.Bind("ProjectFiles.EditSelectedFiles", [this] { EditSelectedFiles(); });
+    router.Bind("ProjectFiles.FindLinkedFile", [this] { FindLinkedFile(); });
+    router.Bind("ProjectFiles.TagSelectedItems", [this] { TagSelectedItems(); });
+    router.Bind("ProjectFiles.UntagSelectedItems", [this] { UntagSelectedItems(); });
+    router.Bind("ProjectFiles.UntagAllItems", [this] { UntagAllItems(); });
+    router.Bind("ProjectFiles.MoveTaggedFilesHere", [this] { MoveTaggedFilesHere(); });
+    router.Bind("ProjectFiles.RemoveSelectedItems", [this] { RemoveSelectedItems(); });
+    router.Bind("Desktop.AddDesktop", [this] { AddDesktop(); });
+    router.Bind("Desktop.SetDesktopFiles", [this] { SetDesktopFiles(); });
+    router.Bind("Desktop.DeleteDesktop", [this] { DeleteDesktop(); });
+    router.Bind("Desktop.OpenDesktop", [this] { OpenDesktop(); });
 }
 
 } // namespace corvid

@@ -12,6 +12,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TBufferList;
 class TConfigurationStore;
 
@@ -78,6 +79,10 @@ public:
     void DeleteDesktop();
     void OpenDesktop();
     void RenameDesktop(TDesktop& desktop, const std::string& name);
+
+    // The Project menu's tree commands, the notes, and the "Project Files" and
+    // "Desktop" panes' menus.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TBufferList& Buffers;

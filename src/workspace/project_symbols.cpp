@@ -8,6 +8,7 @@
 #include "foundation/text_fields.h"
 #include "parsing/parser.h"
 #include "workspace/buffer_list.h"
+#include "workspace/command_router.h"
 #include "workspace/disk_file.h"
 #include "workspace/languages.h"
 #include "workspace/project_tree.h"
@@ -158,6 +159,11 @@ std::vector<TSymbolEntry> TProjectSymbols::Find(std::string_view prefix) const {
             if (StartsWithIgnoringCase(symbol->Name, prefix))
                 found.push_back(EntryOf(*symbol, *file));
     return found;
+}
+
+void TProjectSymbols::BindCommands(TCommandRouter& router) {
+    router.Bind("Project.UpdateThisFile", [this] { UpdateThisFile(); });
+    router.Bind("Project.UpdateAllFiles", [this] { UpdateAllFiles(); });
 }
 
 } // namespace corvid

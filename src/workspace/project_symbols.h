@@ -10,6 +10,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TBufferList;
 struct TLanguage;
 class TLanguageTable;
@@ -69,6 +70,9 @@ public:
 
     // The colours a symbol is painted in, by its kind, on navy.
     static TColourPair ColoursOf(uint8_t kind);
+
+    // The Project menu's symbol updates.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TProjectTree& Tree;

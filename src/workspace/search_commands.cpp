@@ -3,6 +3,7 @@
 #include "editor/editor_helpers.h"
 #include "editor/text_editor.h"
 #include "foundation/text_fields.h"
+#include "workspace/command_router.h"
 
 #include <algorithm>
 
@@ -293,6 +294,14 @@ void TSearchCommands::GotoLineNumber() {
     const int line = Editor.CaretLine();
     Highlight.ShowRange(line, 0, Length(Editor.File().LineText(line)));
     Host.Status.ShowStatus("Went To Line Number " + std::to_string(line + 1));
+}
+
+void TSearchCommands::BindCommands(TCommandRouter& router) {
+    router.Bind("Search.Find", [this] { Find(); });
+    router.Bind("Search.Replace", [this] { Replace(); });
+    router.Bind("Search.SearchAgain", [this] { SearchAgain(); });
+    router.Bind("Search.IncrementalSearch", [this] { IncrementalSearch(); });
+    router.Bind("Search.GotoLineNumber", [this] { GotoLineNumber(); });
 }
 
 } // namespace corvid

@@ -9,6 +9,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TTextEditor;
 class TTextEditorHighlightWordHelper;
 
@@ -97,6 +98,9 @@ public:
 
     TFindForm& FindForm() { return FindContents; }
     TReplaceForm& ReplaceForm() { return ReplaceContents; }
+
+    // The Search menu.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TTextEditor& Editor;

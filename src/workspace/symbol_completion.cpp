@@ -3,6 +3,7 @@
 #include "editor/editor_helpers.h"
 #include "editor/editor_search.h"
 #include "editor/text_editor.h"
+#include "workspace/command_router.h"
 
 namespace corvid {
 
@@ -74,6 +75,10 @@ void TSymbolCompletion::Escape() {
     Finished = true;
     Highlight.Hide();
     Host.Status.ShowStatus("Symbol Completion Canceled");
+}
+
+void TSymbolCompletion::BindCommands(TCommandRouter& router) {
+    router.Bind("Editor.SymbolCompletion", [this] { Run(); });
 }
 
 } // namespace corvid

@@ -7,6 +7,7 @@
 
 namespace corvid {
 
+class TCommandRouter;
 class TTextEditor;
 class TTextEditorHighlightWordHelper;
 
@@ -30,6 +31,9 @@ public:
     void Home();
     void Enter();
     void Escape();
+
+    // The editor menu's symbol completion.
+    void BindCommands(TCommandRouter& router);
 
 private:
     TTextEditor& Editor;

@@ -168,16 +168,8 @@ private:
     // writes the configuration file.
     void WriteConfiguration(const std::string& fileName, bool full);
     void SaveSettingsOnExit();
+    // Each part binds its own commands; the workspace binds those that span parts.
     void BindCommands();
-    void BindFileCommands();
-    void BindEditCommands();
-    void BindEditorCommands();
-    void BindSearchCommands();
-    void BindRunCommands();
-    void BindTargetCommands();
-    void BindWatchCommands();
-    void BindBoardCommands();
-    void BindProjectCommands();
     bool SaveProjectOnExit();
 };
 

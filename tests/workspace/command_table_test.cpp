@@ -1,6 +1,7 @@
 #include "workspace/command_table.h"
 
 #include "buffer_list_fixture.h"
+#include "platform/comm_port_driver.h"
 #include "support/menu_reference.h"
 #include "workspace/command_router.h"
 
@@ -119,6 +120,74 @@ TEST_F(CommandRouterTest, EveryCommandRunsInsideOneUpdateAndIsAnnounced) {
         Router.Ran.Subscribe([&](std::string_view id) { events.push_back(std::string(id)); });
     Router.Run("File.New");
     EXPECT_EQ(events, (std::vector<std::string>{"begin", "run", "end", "File.New"}));
+}
+
+TEST_F(CommandRouterTest, AToggleFlipsItsSettingAndIsCheckedWhileItIsOn) {
+    bool autoAssemble = false;
+    std::vector<bool> seenByChanged;
+    Router.BindToggle("Run.AutoAssemble", autoAssemble,
+                      [&] { seenByChanged.push_back(autoAssemble); });
+    bool caseSensitive = true;
+    Router.BindToggle("Run.CaseSensitiveSymbols", caseSensitive);
+    EXPECT_FALSE(Router.IsChecked("Run.AutoAssemble"));
+    EXPECT_TRUE(Router.IsChecked("Run.CaseSensitiveSymbols"));
+    EXPECT_TRUE(Router.IsEnabled("Run.AutoAssemble"));
+
+    EXPECT_TRUE(Router.Run("Run.AutoAssemble"));
+    EXPECT_TRUE(autoAssemble);
+    EXPECT_TRUE(Router.IsChecked("Run.AutoAssemble"));
+    EXPECT_TRUE(Router.IsChecked("Run.CaseSensitiveSymbols")) << "only its own setting flips";
+    EXPECT_TRUE(Router.Run("Run.AutoAssemble"));
+    EXPECT_FALSE(autoAssemble);
+    EXPECT_FALSE(Router.IsChecked("Run.AutoAssemble"));
+    EXPECT_EQ(seenByChanged, (std::vector<bool>{true, false})) << "changed follows each flip";
+
+    autoAssemble = true; // changed elsewhere, not through the menu
+    EXPECT_TRUE(Router.IsChecked("Run.AutoAssemble"));
+    EXPECT_TRUE(Router.Run("Run.CaseSensitiveSymbols"));
+    EXPECT_FALSE(caseSensitive);
+    EXPECT_FALSE(Router.IsChecked("Run.CaseSensitiveSymbols"));
+}
+
+TEST_F(CommandRouterTest, AGroupOfChoicesChecksExactlyTheChosenOne) {
+    TComPortBaudRate speed = br1200; // none of the group's values
+    bool enabled = true;
+    std::vector<TComPortBaudRate> chosen;
+    Router.BindChoices<TComPortBaudRate>(
+        {{"Run.Speed300", br300}, {"Run.Speed9600", br9600}}, [&] { return speed; },
+        [&](TComPortBaudRate rate) {
+            chosen.push_back(rate);
+            speed = rate;
+        },
+        [&] { return enabled; });
+    const auto checked = [&] {
+        return std::vector<bool>{Router.IsChecked("Run.Speed300"),
+                                 Router.IsChecked("Run.Speed9600")};
+    };
+    EXPECT_EQ(checked(), (std::vector<bool>{false, false}));
+
+    const struct {
+        const char* Id;
+        TComPortBaudRate Speed;
+        std::vector<bool> Checked;
+    } cases[] = {
+        {"Run.Speed9600", br9600, {false, true}},
+        {"Run.Speed300", br300, {true, false}},
+        {"Run.Speed300", br300, {true, false}}, // choosing the chosen one again keeps it
+        {"Run.Speed9600", br9600, {false, true}},
+    };
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.Id);
+        EXPECT_TRUE(Router.Run(step.Id));
+        EXPECT_EQ(speed, step.Speed);
+        EXPECT_EQ(checked(), step.Checked);
+    }
+    EXPECT_EQ(chosen, (std::vector<TComPortBaudRate>{br9600, br300, br300, br9600}));
+
+    enabled = false;
+    EXPECT_FALSE(Router.IsEnabled("Run.Speed300"));
+    EXPECT_FALSE(Router.Run("Run.Speed300"));
+    EXPECT_EQ(speed, br9600) << "a disabled choice changes nothing";
 }
 
 TEST_F(CommandRouterTest, BindingAnUnknownOrBoundIdIsAProgrammingError) {
