@@ -1,14 +1,15 @@
 // A long run of the real simulator plug-in to a breakpoint, speed limit off: once through the
-// IDE's run thread (TSimulationRun), whose figures this thread brings up to date as the window
-// thread does, and once as the plug-in's own loop of run slices with nothing around it. Both
-// report the E-clock rate in MHz; the difference is what the run thread costs.
+// IDE's run thread (TSimulationRun, driving the simulator target), whose figures this thread brings
+// up to date as the window thread does, and once as the plug-in's own loop of run slices with
+// nothing around it. Both report the E-clock rate in MHz; the difference is what the run thread
+// costs.
 
-#include "support/plugin_test_host.h"
+#include "target/memory_settings.h"
 #include "target/simulation_run.h"
+#include "target/simulator_host.h"
+#include "target/simulator_target.h"
 
 #include <benchmark/benchmark.h>
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -51,20 +52,25 @@ constexpr int32_t SliceMilliseconds = 150; // as the run thread's slices
 // A window repaints at most this often; hand-overs are taken as soon as they come.
 constexpr auto FrameInterval = std::chrono::milliseconds(33);
 
-// The plug-in, loaded once for the program's life.
+// The plug-in, loaded by the IDE's host once for the program's life (never unloaded, as the
+// run thread's target must not outlive it).
+struct TLoadedPlugin {
+    testing::TMemorySettings Settings;
+    TSimulatorHost Host{Settings};
+    TSimulatorTarget Target{Host};
+
+    TLoadedPlugin() {
+        Host.LoadPlugins({CORVID_HC11SIM_PLUGIN});
+        if (!Host.Simulators().empty())
+            Host.ChooseSimulator(0);
+    }
+};
+TLoadedPlugin& Plugin() {
+    static TLoadedPlugin* plugin = new TLoadedPlugin;
+    return *plugin;
+}
 IHC11Simulator* Simulator() {
-    static IHC11Simulator* simulator = []() -> IHC11Simulator* {
-        static testing::TestSimulatorHost host;
-        void* library = dlopen(CORVID_HC11SIM_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-        const auto entry = library ? reinterpret_cast<RegisterHC11SimulatorFunction>(
-                                         dlsym(library, CORVID_REGISTER_SIMULATOR_EXPORT))
-                                   : nullptr;
-        if (!entry)
-            return nullptr;
-        entry(&host.Interface);
-        return host.Registered.empty() ? nullptr : host.Registered.front();
-    }();
-    return simulator;
+    return Plugin().Host.ActiveSimulator();
 }
 
 // The program at Start, freshly reset, with the breakpoint at its end and no speed limit.
@@ -129,7 +135,7 @@ void BM_RunThreadToBreakpoint(benchmark::State& state) {
     for (auto _ : state) {
         Prepare(*sim, state.range(0));
         WakingDispatcher windowThread;
-        TSimulationRun run(*sim, windowThread);
+        TSimulationRun run(Plugin().Target, windowThread);
         bool ended = false;
         const TSubscription refreshed = run.Refreshed.Subscribe([&](const TRunFigures& figures) {
             benchmark::DoNotOptimize(figures.ActualSpeed.size());

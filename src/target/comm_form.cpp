@@ -6,6 +6,7 @@
 #include "parsing/scanning.h"
 #include "target/board_link.h"
 #include "target/simulator_host.h"
+#include "target/simulator_target.h"
 
 #include <algorithm>
 #include <array>
@@ -53,19 +54,18 @@ void TRegisterWatch::Update() {
              .Failed = [this](const std::string&) { Owner.RequestFailed(*this); }});
         return;
     }
-    IHC11Simulator* simulator = Owner.Simulator();
     TTargetData& data = Owner.TargetData;
-    if (simulator) {
-        const IHC11SimulatorMethods& methods = *simulator->Methods;
+    if (const TSimulatorTarget* simulator = Owner.Simulator()) {
+        const TTargetRegisters registers = simulator->ReadRegisters();
         data.PreviousRegisters = data.Registers;
-        data.Registers[RegP] = methods.GetPC(simulator) & 0xFFFF;
-        data.Registers[RegS] = methods.GetSP(simulator) & 0xFFFF;
-        data.Registers[RegY] = methods.GetY(simulator) & 0xFFFF;
-        data.Registers[RegX] = methods.GetX(simulator) & 0xFFFF;
-        data.Registers[RegA] = methods.GetA(simulator) & 0xFF;
-        data.Registers[RegB] = methods.GetB(simulator) & 0xFF;
-        data.Registers[RegC] = methods.GetCCR(simulator) & 0xFF;
-        data.CycleCount = methods.GetCycleCount(simulator);
+        data.Registers[RegP] = registers.PC;
+        data.Registers[RegS] = registers.SP;
+        data.Registers[RegY] = registers.Y;
+        data.Registers[RegX] = registers.X;
+        data.Registers[RegA] = registers.A;
+        data.Registers[RegB] = registers.B;
+        data.Registers[RegC] = registers.CCR;
+        data.CycleCount = registers.Cycles;
         data.RegistersValid = Valid = true;
     }
     Owner.RequestDone(*this);
@@ -125,16 +125,17 @@ void TMemWatch::Update() {
     }
     // Only the rows the watches show are read: a block of 16 calls per row instead of the
     // whole memory at every refresh. A row read for the first time shows no change.
-    if (IHC11Simulator* simulator = Owner.Simulator()) {
+    if (const TSimulatorTarget* simulator = Owner.Simulator()) {
         TTargetData& data = Owner.TargetData;
         for (size_t row = 0; row < static_cast<size_t>(MemoryRows); ++row) {
             if (RowWanted[row]) {
-                for (size_t address = row * 16; address < row * 16 + 16; ++address) {
-                    const auto value = static_cast<uint8_t>(
-                        simulator->Methods->ReadByte(simulator, static_cast<uint32_t>(address)));
+                const std::vector<uint8_t> bytes =
+                    *simulator->ReadMemory(static_cast<uint16_t>(row * 16), 16);
+                for (size_t offset = 0; offset < 16; ++offset) {
+                    const size_t address = row * 16 + offset;
                     data.PreviousMemory[address] =
-                        RowRead[row] ? data.CurrentMemory[address] : value;
-                    data.CurrentMemory[address] = value;
+                        RowRead[row] ? data.CurrentMemory[address] : bytes[offset];
+                    data.CurrentMemory[address] = bytes[offset];
                     data.MemoryKnown[address] = true;
                 }
             }
@@ -173,8 +174,10 @@ void TMemWatch::ParseRow(int row, const std::string& line) {
 
 // --- Session ----------------------------------------------------------------------------
 
-TCommForm::TCommForm(TSimulatorHost& target, const THC11Assembler& assembler)
-    : RegisterWatch(*this), MemoryWatch(*this), Target(target), Assembler(assembler),
+TCommForm::TCommForm(TSimulatorHost& target, TSimulatorTarget& simulation,
+                     const THC11Assembler& assembler)
+    : RegisterWatch(*this), MemoryWatch(*this), Target(target), Simulation(simulation),
+      Assembler(assembler),
       DialogueIdle(Dialogue.BecameIdle.Subscribe([this] { DispatchRequests(); })) {}
 
 TCommForm::~TCommForm() {
@@ -185,8 +188,8 @@ bool TCommForm::BoardMode() const {
     return Target.BoardIsTarget();
 }
 
-IHC11Simulator* TCommForm::Simulator() const {
-    return BoardMode() ? nullptr : Target.ActiveSimulator();
+TSimulatorTarget* TCommForm::Simulator() const {
+    return BoardMode() || !Simulation.Available() ? nullptr : &Simulation;
 }
 
 std::vector<TWatch*> TCommForm::Requests() {
@@ -335,8 +338,8 @@ void TCommForm::RequestFailed(TWatch& request) {
 }
 
 void TCommForm::ExecutionStarts() {
-    IHC11Simulator* simulator = Simulator();
-    TargetData.StartCycleCount = simulator ? simulator->Methods->GetCycleCount(simulator) : -1;
+    const TSimulatorTarget* simulator = Simulator();
+    TargetData.StartCycleCount = simulator ? simulator->ReadRegisters().Cycles : -1;
 }
 
 void TCommForm::UpdateAll() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "corvid/plugin_abi.h"
 #include "foundation/notifier.h"
 #include "target/monitor_dialogue.h"
 #include "target/watch_entries.h"
@@ -17,6 +16,7 @@ class TBoardLink;
 class TCommForm;
 class THC11Assembler;
 class TSimulatorHost;
+class TSimulatorTarget;
 
 // A fetch of target data for the watches: it asks the board with a monitor command and reads
 // the reply lines, or reads the simulator at once.
@@ -68,7 +68,8 @@ private:
 // All calls belong to the window thread.
 class TCommForm {
 public:
-    TCommForm(TSimulatorHost& target, const THC11Assembler& assembler);
+    TCommForm(TSimulatorHost& target, TSimulatorTarget& simulation,
+              const THC11Assembler& assembler);
     ~TCommForm();
     TCommForm(const TCommForm&) = delete;
     TCommForm& operator=(const TCommForm&) = delete;
@@ -156,6 +157,7 @@ private:
     friend class TMemWatch;
 
     TSimulatorHost& Target;
+    TSimulatorTarget& Simulation;
     const THC11Assembler& Assembler;
     TBoardLink* Link = nullptr;
     TTargetData TargetData;
@@ -172,7 +174,8 @@ private:
     TSubscription DialogueIdle;
 
     bool BoardMode() const;
-    IHC11Simulator* Simulator() const;
+    // The simulator when it is the target; none on the board.
+    TSimulatorTarget* Simulator() const;
     std::vector<TWatch*> Requests();
     void CollectLines(std::string_view bytes);
     void RequestDone(TWatch& request);

@@ -1,5 +1,7 @@
 #include "target/simulation_run.h"
 
+#include "target/simulator_target.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -41,7 +43,7 @@ std::string SpeedText(double kilohertz) {
     return text;
 }
 
-TSimulationRun::TSimulationRun(IHC11Simulator& simulator, TDispatcher& windowThread)
+TSimulationRun::TSimulationRun(TSimulatorTarget& simulator, TDispatcher& windowThread)
     : Simulator(simulator), WindowThread(windowThread), Thread(windowThread),
       Self(std::make_shared<TSimulationRun*>(this)) {}
 
@@ -54,8 +56,8 @@ void TSimulationRun::Start(int32_t stopAddress, double speedLimitMegahertz) {
     Thread.Stop();
     State = TRunState::Running;
     LimitChanged = false;
-    Simulator.Methods->SetSpeedLimit(&Simulator, speedLimitMegahertz);
-    CyclesAtStart = Simulator.Methods->GetCycleCount(&Simulator);
+    Simulator.SetSpeedLimit(speedLimitMegahertz);
+    CyclesAtStart = Simulator.ReadRegisters().Cycles;
     Thread.Start([this, stopAddress](const std::atomic<bool>& stopRequested) {
         Loop(stopRequested, stopAddress);
     });
@@ -86,8 +88,7 @@ void TSimulationRun::Loop(const std::atomic<bool>& stopRequested, int32_t stopAd
             }
             const double passed = std::chrono::duration<double>(now - offSince).count();
             offSince = now;
-            Simulator.Methods->SetSimulatedTime(
-                &Simulator, Simulator.Methods->GetSimulatedTime(&Simulator) + passed);
+            Simulator.SetSimulatedTime(Simulator.SimulatedTime() + passed);
             if (!WindowThread.RunAndWait([this] { Refresh(); }))
                 break;
             SleepUnlessStopped(OffInterval, stopRequested);
@@ -100,13 +101,11 @@ void TSimulationRun::Loop(const std::atomic<bool>& stopRequested, int32_t stopAd
             SleepUnlessStopped(PausedInterval, stopRequested);
             continue;
         }
-        if (!Simulator.Methods->RunSlice(&Simulator, stopAddress, 0, SliceMilliseconds)) {
+        if (!Simulator.RunSlice(stopAddress, SliceMilliseconds)) {
             endedByItself = true; // a breakpoint or an error: no refresh, the window closes
             break;
         }
-        const bool arrived =
-            stopAddress >= 0 &&
-            static_cast<int32_t>(Simulator.Methods->GetPC(&Simulator)) == stopAddress;
+        const bool arrived = stopAddress >= 0 && Simulator.ProgramCounter() == stopAddress;
         if (!WindowThread.RunAndWait([this] { Refresh(); }))
             break;
         if (arrived) {
@@ -123,25 +122,21 @@ void TSimulationRun::Loop(const std::atomic<bool>& stopRequested, int32_t stopAd
 
 void TSimulationRun::Refresh() {
     if (LimitChanged) {
-        Simulator.Methods->SetSpeedLimit(&Simulator, PendingLimit);
+        Simulator.SetSpeedLimit(PendingLimit);
         LimitChanged = false;
     }
     Refreshed.Notify(Figures());
 }
 
 TRunFigures TSimulationRun::Figures() const {
-    const IHC11SimulatorMethods& methods = *Simulator.Methods;
-    IHC11Simulator* sim = &Simulator;
-    const int64_t cycles = methods.GetCycleCount(sim);
-    const int32_t milliseconds = methods.GetMeasuredMilliseconds(sim);
-    const double kilohertz =
-        milliseconds == 0 ? 0 : static_cast<double>(methods.GetMeasuredCycles(sim)) / milliseconds;
-    const int32_t limit = methods.GetSpeedLimitKHz(sim);
+    const TTargetRegisters registers = Simulator.ReadRegisters();
+    const double kilohertz = Simulator.MeasuredKHz();
+    const int32_t limit = Simulator.SpeedLimitKHz();
     TRunFigures figures;
-    figures.ClockTick = std::to_string(cycles);
-    figures.CyclesThisRun = std::to_string(cycles - CyclesAtStart);
-    figures.ProgramAddress = std::to_string(methods.GetPC(sim));
-    figures.RunTime = RunTimeText(methods.GetSimulatedTime(sim));
+    figures.ClockTick = std::to_string(registers.Cycles);
+    figures.CyclesThisRun = std::to_string(registers.Cycles - CyclesAtStart);
+    figures.ProgramAddress = std::to_string(registers.PC);
+    figures.RunTime = RunTimeText(Simulator.SimulatedTime());
     figures.ActualSpeed = SpeedText(kilohertz);
     figures.SpeedBar =
         limit > 0 ? std::clamp(static_cast<int>(std::lround(kilohertz / limit * 100)), 0, 100)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "corvid/plugin_abi.h"
 #include "foundation/dispatcher.h"
 #include "foundation/notifier.h"
 #include "foundation/worker_thread.h"
@@ -10,6 +9,8 @@
 #include <string>
 
 namespace corvid {
+
+class TSimulatorTarget;
 
 // The run window's buttons: the processor runs, pauses, or is off (time goes on, no
 // instruction runs). At most one of "Off" and "Pause" is down.
@@ -43,7 +44,7 @@ std::string SpeedText(double kilohertz);
 // sent there.
 class TSimulationRun {
 public:
-    TSimulationRun(IHC11Simulator& simulator, TDispatcher& windowThread);
+    TSimulationRun(TSimulatorTarget& simulator, TDispatcher& windowThread);
     ~TSimulationRun();
     TSimulationRun(const TSimulationRun&) = delete;
     TSimulationRun& operator=(const TSimulationRun&) = delete;
@@ -67,7 +68,7 @@ public:
     TNotifier<> Ended;
 
 private:
-    IHC11Simulator& Simulator;
+    TSimulatorTarget& Simulator;
     TDispatcher& WindowThread;
     TWorkerThread Thread;
     std::atomic<TRunState> State = TRunState::Running;

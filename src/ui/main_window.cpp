@@ -361,7 +361,7 @@ void TMainWindow::SetClipboardText(const std::string& text) {
     QGuiApplication::clipboard()->setText(FromBytes(text));
 }
 
-bool TMainWindow::RunSimulation(IHC11Simulator& simulator, int32_t stopAddress,
+bool TMainWindow::RunSimulation(TSimulatorTarget& simulator, int32_t stopAddress,
                                 const std::function<void()>& refreshed) {
     if (!RunWindow)
         RunWindow = new TRunWindow(WindowThread, this);

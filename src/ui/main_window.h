@@ -78,7 +78,7 @@ public:
     void ShowPane(const std::string& name, bool takeFocus) override;
     void SetClipboardText(const std::string& text) override;
     void Repeat(int milliseconds, std::function<bool()> step) override;
-    bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress,
+    bool RunSimulation(TSimulatorTarget& simulator, int32_t stopAddress,
                        const std::function<void()>& refreshed) override;
     void StoreWindowSettings(TConfigurationStore& store) override;
     void ApplyWindowSettings(TConfigurationStore& store) override;
@@ -111,10 +111,10 @@ private:
     TBrowserPane* BrowserPane = nullptr;
     TSymbolPane* SymbolPane = nullptr;
     TVirtualShell* ShellPane = nullptr;
-    QTimer* PortTimer = nullptr;             // reads the board\'s serial port
+    QTimer* PortTimer = nullptr;                // reads the board\'s serial port
     QProgressDialog* BoardLoadDialog = nullptr; // while a load to the board is under way
-    TOptionsDialog* OptionsDialog = nullptr; // created on first use and kept
-    TRunWindow* RunWindow = nullptr;         // created on first use and kept
+    TOptionsDialog* OptionsDialog = nullptr;    // created on first use and kept
+    TRunWindow* RunWindow = nullptr;            // created on first use and kept
     QTimer AutoAssembleTimer;
     QTimer BrowserScanTimer; // the Browser pane's labels, once typing pauses
     TStatusPanel* MessageStatusInfo;

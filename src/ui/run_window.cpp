@@ -140,7 +140,7 @@ void TRunWindow::Show(const TRunFigures& figures) {
     ActualSpeedBar->setValue(figures.SpeedBar);
 }
 
-bool TRunWindow::Run(IHC11Simulator& simulator, int32_t stopAddress,
+bool TRunWindow::Run(TSimulatorTarget& simulator, int32_t stopAddress,
                      const std::function<void()>& refreshed) {
     TSimulationRun run(simulator, WindowThread);
     const TSubscription figuresShown =

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "corvid/plugin_abi.h"
-
 #include <QDialog>
 
 #include <cstdint>
@@ -16,6 +14,7 @@ namespace corvid {
 
 class TActivityIndicator;
 class TDispatcher;
+class TSimulatorTarget;
 struct TRunFigures;
 
 // The "Running..." window: the figures of a simulator run (clock ticks, the cycles of this run,
@@ -38,7 +37,7 @@ public:
     // error, the stop address; -1: none) or the user stops it; the events of every window are
     // handled meanwhile. True when the user asked for a reset with "&Reset", for the caller to
     // carry out. refreshed follows every refresh of the figures.
-    bool Run(IHC11Simulator& simulator, int32_t stopAddress,
+    bool Run(TSimulatorTarget& simulator, int32_t stopAddress,
              const std::function<void()>& refreshed = {});
 
 protected:

@@ -9,6 +9,7 @@
 #include "parsing/scanning.h"
 #include "target/comm_form.h"
 #include "target/simulator_host.h"
+#include "target/simulator_target.h"
 #include "workspace/asm_form.h"
 #include "workspace/command_router.h"
 
@@ -18,8 +19,6 @@ namespace corvid {
 
 namespace {
 
-// The entry address a simulator takes for "none".
-constexpr uint32_t NoEntryAddress = 0xFFFFFFFF;
 // The monitor's breakpoint table holds four.
 constexpr size_t BoardBreakpointSlots = 4;
 // The record that ends the monitor's download.
@@ -77,9 +76,10 @@ constexpr const char* NoBoardConnection =
 } // namespace
 
 TDebugCommands::TDebugCommands(TBufferList& buffers, TAsmForm& assembler, TSimulatorHost& target,
-                               TCommForm& comm, const TWorkspaceHost& host)
-    : Buffers(buffers), Assembler(assembler), Target(target), Comm(comm), Host(host),
-      BufferClosing(buffers.Closing.Subscribe([this](TBufferId closing) {
+                               TSimulatorTarget& simulation, TCommForm& comm,
+                               const TWorkspaceHost& host)
+    : Buffers(buffers), Assembler(assembler), Target(target), Simulation(simulation), Comm(comm),
+      Host(host), BufferClosing(buffers.Closing.Subscribe([this](TBufferId closing) {
           if (closing == AssembledBuffer)
               AssembledBuffer = NoBuffer;
           if (closing == LoadedBuffer)
@@ -115,25 +115,25 @@ bool TDebugCommands::BoardCanTakeCommands() {
 }
 
 bool TDebugCommands::TargetReady() {
-    if (Target.BoardIsTarget() ? Comm.Connected() : Target.ActiveSimulator() != nullptr)
+    if (Target.BoardIsTarget() ? Comm.Connected() : Simulation.Available())
         return true;
     Host.Status.ShowStatus(NoBoardConnection);
     return false;
 }
 
-IHC11Simulator* TDebugCommands::Simulator() const {
-    return Target.BoardIsTarget() ? nullptr : Target.ActiveSimulator();
+TSimulatorTarget* TDebugCommands::Simulator() const {
+    return Target.BoardIsTarget() || !Simulation.Available() ? nullptr : &Simulation;
 }
 
 std::optional<uint32_t> TDebugCommands::LoadedMemory(TBufferId program, int32_t address,
                                                      int size) const {
-    IHC11Simulator* simulator = Simulator();
+    const TSimulatorTarget* simulator = Simulator();
     if (!simulator || program == NoBuffer || program != LoadedBuffer || address < 0 ||
         address + size > 0x10000)
         return std::nullopt;
-    const auto at = static_cast<uint32_t>(address);
-    return size == 2 ? simulator->Methods->ReadWord(simulator, at)
-                     : simulator->Methods->ReadByte(simulator, at);
+    const std::vector<uint8_t> bytes =
+        *simulator->ReadMemory(static_cast<uint16_t>(address), static_cast<size_t>(size));
+    return size == 2 ? static_cast<uint32_t>(bytes[0] << 8 | bytes[1]) : bytes[0];
 }
 
 std::vector<THC11SymbolBookmark*> TDebugCommands::CodeMarks() const {
@@ -212,16 +212,11 @@ void TDebugCommands::LoadTarget() {
     LoadedFileAge = AssembledFileAge;
     const std::string objectFile = TAsmForm::ObjectFileName(active);
     Target.ReloadNeeded = false;
-    if (IHC11Simulator* simulator = Simulator()) {
-        const IHC11SimulatorMethods& methods = *simulator->Methods;
-        methods.SetEntryAddress(simulator, HasEntry(Assembler.StartAddress)
-                                               ? static_cast<uint32_t>(Assembler.StartAddress)
-                                               : NoEntryAddress);
-        methods.Reset(simulator);
-        Target.ResetDevices();
-        methods.LoadS19(simulator, objectFile.c_str());
-        if (methods.GetErrorStatus(simulator) == CORVID_SIM_ERROR_LOAD)
-            Host.Dialogs.ShowWarning("Error", methods.GetErrorText(simulator));
+    if (TSimulatorTarget* simulator = Simulator()) {
+        const std::string problems = simulator->Load(
+            objectFile, HasEntry(Assembler.StartAddress) ? Assembler.StartAddress : NoEntryAddress);
+        if (simulator->Fault() == TTargetFault::Load)
+            Host.Dialogs.ShowWarning("Error", problems);
         ResendBreakpoints();
         Host.Status.ShowStatus("Loaded \"" + objectFile + "\"");
     } else {
@@ -310,12 +305,12 @@ void TDebugCommands::Load() {
 void TDebugCommands::Step() {
     if (!TargetReady() || !BoardCanTakeCommands() || !CheckAssembled(true, false))
         return;
-    if (IHC11Simulator* simulator = Simulator()) {
+    if (TSimulatorTarget* simulator = Simulator()) {
         Target.NotifyDevicesRunning(true);
         Comm.ExecutionStarts();
-        simulator->Methods->Step(simulator);
+        simulator->Step();
         ReportSimulatorError(*simulator);
-        MarkExecutionLine(static_cast<int32_t>(simulator->Methods->GetPC(simulator)));
+        MarkExecutionLine(simulator->ProgramCounter());
         Target.NotifyDevicesRunning(false);
     } else {
         Comm.Dialogue.Enqueue({.Command = "T 1\r"});
@@ -327,7 +322,7 @@ void TDebugCommands::Step() {
 // monitor's table is free, and gives the table back afterwards; STOPAT, which traces until the
 // program counter is within ten bytes past the address, is the last resort.
 void TDebugCommands::RunUntil(int32_t stopAddress) {
-    IHC11Simulator* simulator = Simulator();
+    TSimulatorTarget* simulator = Simulator();
     if (!simulator) {
         const TMonitorStep proceed{.Command = "P\r", .Runs = true};
         const std::vector<int32_t> table = BoardBreakpoints();
@@ -359,8 +354,9 @@ void TDebugCommands::RunUntil(int32_t stopAddress) {
                 Comm.UpdateAll();
         });
     }
+    simulator->RunEnded();
     Host.View.FocusEditor();
-    MarkExecutionLine(static_cast<int32_t>(simulator->Methods->GetPC(simulator)));
+    MarkExecutionLine(simulator->ProgramCounter());
     Comm.UpdateAll();
     Target.NotifyDevicesRunning(false);
     ReportSimulatorError(*simulator);
@@ -390,8 +386,8 @@ void TDebugCommands::SetExecutionPoint() {
     const int32_t address = AddressOfCaretLine();
     if (address < 0)
         return;
-    if (IHC11Simulator* simulator = Simulator()) {
-        simulator->Methods->SetPC(simulator, static_cast<uint32_t>(address));
+    if (TSimulatorTarget* simulator = Simulator()) {
+        simulator->SetProgramCounter(static_cast<uint16_t>(address));
         MarkExecutionLine(address);
     } else {
         SetBoardProgramCounter("R", address);
@@ -402,9 +398,8 @@ void TDebugCommands::SetExecutionPoint() {
 void TDebugCommands::Reset() {
     if (!TargetReady() || !BoardCanTakeCommands())
         return;
-    if (IHC11Simulator* simulator = Simulator()) {
-        simulator->Methods->Reset(simulator);
-        Target.ResetDevices();
+    if (TSimulatorTarget* simulator = Simulator()) {
+        simulator->Reset();
         CheckAssembled(true, true);
     } else if (HasEntry(Assembler.StartAddress)) {
         SetBoardProgramCounter("R", Assembler.StartAddress);
@@ -431,13 +426,14 @@ void TDebugCommands::ClearBreakpoints() {
 // never stop at. Without a connection nothing is sent. A table sent again before the board took
 // the last one replaces it.
 void TDebugCommands::ResendBreakpoints() {
-    if (IHC11Simulator* simulator = Simulator()) {
-        simulator->Methods->ClearBreakpoints(simulator);
+    if (TSimulatorTarget* simulator = Simulator()) {
+        std::vector<uint16_t> addresses;
         for (THC11SymbolBookmark* mark : CodeMarks())
             if (mark->Breakpoint()) {
-                simulator->Methods->SetBreakpoint(simulator, static_cast<uint32_t>(mark->Address));
+                addresses.push_back(static_cast<uint16_t>(mark->Address));
                 mark->SetUnplaced(false);
             }
+        simulator->SetBreakpoints(addresses);
         return;
     }
     size_t placed = 0;
@@ -503,17 +499,17 @@ void TDebugCommands::MarkExecutionLine(int32_t address) {
     }
 }
 
-void TDebugCommands::ReportSimulatorError(IHC11Simulator& simulator) {
-    switch (simulator.Methods->GetErrorStatus(&simulator)) {
-    case CORVID_SIM_ERROR_NONE:
+void TDebugCommands::ReportSimulatorError(const TTarget& simulator) {
+    switch (simulator.Fault()) {
+    case TTargetFault::None:
         return;
-    case CORVID_SIM_ERROR_ILLEGAL_OPCODE:
+    case TTargetFault::IllegalOpcode:
         Host.Dialogs.ShowWarning("Invalid Opcode", "Simulator hit unrecognized instruction");
         return;
-    case CORVID_SIM_ERROR_ADDRESS_RANGE:
+    case TTargetFault::AddressRange:
         Host.Dialogs.ShowWarning("Error", "Simulator error: memory address out of range");
         return;
-    case CORVID_SIM_ERROR_TOO_MANY_DEVICES:
+    case TTargetFault::TooManyDevices:
         Host.Dialogs.ShowWarning("Error", "Simulator error: too many hardware devices present");
         return;
     default:

@@ -15,6 +15,8 @@ class TCommandRouter;
 class TAsmForm;
 class TCommForm;
 class TSimulatorHost;
+class TSimulatorTarget;
+class TTarget;
 class THC11SymbolBookmark;
 
 // The debugging commands of the Run menu: load, step, run, run to the caret, set the
@@ -26,12 +28,12 @@ class THC11SymbolBookmark;
 // On the evaluation board the commands queue the monitor's commands in the board session's
 // dialogue, which sends each when the monitor can take it; a load is confirmed by the
 // monitor's reply before it counts, and while the board runs a program the commands that need
-// the monitor say so instead of typing into the program. In the simulator they call the active
-// simulator. Either way the watches fetch again afterwards.
+// the monitor say so instead of typing into the program. In the simulator they call the
+// simulator target. Either way the watches fetch again afterwards.
 class TDebugCommands {
 public:
     TDebugCommands(TBufferList& buffers, TAsmForm& assembler, TSimulatorHost& target,
-                   TCommForm& comm, const TWorkspaceHost& host);
+                   TSimulatorTarget& simulation, TCommForm& comm, const TWorkspaceHost& host);
     ~TDebugCommands();
     TDebugCommands(const TDebugCommands&) = delete;
     TDebugCommands& operator=(const TDebugCommands&) = delete;
@@ -93,6 +95,7 @@ private:
     TBufferList& Buffers;
     TAsmForm& Assembler;
     TSimulatorHost& Target;
+    TSimulatorTarget& Simulation;
     TCommForm& Comm;
     TWorkspaceHost Host;
     TBufferId AssembledBuffer = NoBuffer;
@@ -118,7 +121,7 @@ private:
     // (otherwise the status line says why not).
     bool TargetReady();
     // The simulator when it is the target; none on the board.
-    IHC11Simulator* Simulator() const;
+    TSimulatorTarget* Simulator() const;
     std::vector<THC11SymbolBookmark*> CodeMarks() const;
     void LoadBoard(const std::string& objectFile);
     void FinishBoardLoad(TBoardLoad& load);
@@ -134,7 +137,7 @@ private:
     void SendBoardBreakpoints(const std::vector<int32_t>& addresses, const std::string& kind);
     void RunUntil(int32_t stopAddress);
     // The simulator's error after a step or a run, in a warning box.
-    void ReportSimulatorError(IHC11Simulator& simulator);
+    void ReportSimulatorError(const TTarget& simulator);
 };
 
 } // namespace corvid

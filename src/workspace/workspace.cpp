@@ -42,19 +42,20 @@ bool HasExtension(const fs::path& path, std::string_view extension) {
 TWorkspace::TWorkspace(TTextEditor& editor, const TWorkspaceHost& host)
     : EditorControl(editor), Host(host), Keys(host.WindowThread),
       KeysChanged(Keys.Subscribe([this] { StateSaved = false; })), LanguageTable(&ProjectSymbols),
-      Plugins(Keys), MessageMark(AttachHelper<TTextEditorHighlightWordHelper>(editor)),
+      Plugins(Keys), SimulatorTarget(Plugins),
+      MessageMark(AttachHelper<TTextEditorHighlightWordHelper>(editor)),
       Diagram(AttachDiagram(editor)), BufferList(editor, host, Shell),
       MessageList(BufferList, host, MessageMark), SearchCommands(editor, MessageMark, host),
       Completion(editor, MessageMark, host), TemplateCommand(editor, TemplateList, host),
       AsmForm(BufferList, MessageList, host, MessageMark),
-      ExternalBuild(BufferList, MessageList, host), Comm(Plugins, AsmForm.Assembler),
-      BoardPort(Keys, Comm),
+      ExternalBuild(BufferList, MessageList, host),
+      Comm(Plugins, SimulatorTarget, AsmForm.Assembler), BoardPort(Keys, Comm),
       PortLost(BoardPort.Lost.Subscribe([this] { Host.Status.ShowStatus(BoardPort.Report); })),
       AddWatchForm(AsmForm.Assembler), WatchLabels(AsmForm.Assembled.Subscribe([this] {
           Comm.ResolveWatchLabels();
           AddWatchForm.SetDataLabels(Comm.DataLabelNames());
       })),
-      Debugger(BufferList, AsmForm, Plugins, Comm, host),
+      Debugger(BufferList, AsmForm, Plugins, SimulatorTarget, Comm, host),
       Hint(LanguageTable, Help, BufferList, AsmForm, Debugger), Router(host.Status, host.Dialogs),
       ProjectModel(BufferList, host, Shell, Keys),
       SymbolTable(ProjectModel.Tree, BufferList, LanguageTable, ProjectSymbols, host.Status),

@@ -8,6 +8,7 @@
 #include "target/board_port.h"
 #include "target/comm_form.h"
 #include "target/simulator_host.h"
+#include "target/simulator_target.h"
 #include "workspace/asm_form.h"
 #include "workspace/buffer_list.h"
 #include "workspace/code_template_command.h"
@@ -71,6 +72,8 @@ public:
     TCommandRouter& Commands() { return Router; }
     // The debugging target: the plug-ins' simulators and devices, and the board.
     TSimulatorHost& Target() { return Plugins; }
+    // The active simulator as the debugger's target.
+    TSimulatorTarget& Simulation() { return SimulatorTarget; }
     TTextEditor& Editor() { return EditorControl; }
     TTextEditorParenthesisDiagramHelper& ParenthesisDiagram() { return Diagram; }
     const std::string& ProjectPath() const { return Project; }
@@ -136,6 +139,7 @@ private:
     TLanguageTable LanguageTable;
     TQuickHelp Help;
     TSimulatorHost Plugins;
+    TSimulatorTarget SimulatorTarget;
     // Editor helpers: the editor owns them, the workspace steers them.
     TTextEditorHighlightWordHelper& MessageMark;
     TTextEditorParenthesisDiagramHelper& Diagram;

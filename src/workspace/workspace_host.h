@@ -12,6 +12,7 @@ namespace corvid {
 
 class TConfigurationStore;
 class TDispatcher;
+class TSimulatorTarget;
 
 class TAddWatchForm;
 class TBufferListDialog;
@@ -142,7 +143,7 @@ public:
     // Runs the simulator in the run window until the run ends or the user ends it (stop
     // address -1: none); true when the user asked for a reset. refreshed is called on the
     // window thread after the window showed new figures, while the run thread waits.
-    virtual bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress,
+    virtual bool RunSimulation(TSimulatorTarget& simulator, int32_t stopAddress,
                                const std::function<void()>& refreshed) = 0;
     // The window's own settings, its pane layout and its editor font, travel in the store with
     // the others: they are put there before a configuration file is written, and taken from

@@ -8,6 +8,7 @@
 #include "support/pseudo_terminal.h"
 #include "target/comm_form.h"
 #include "target/simulator_host.h"
+#include "target/simulator_target.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,9 @@ protected:
     testing::PseudoTerminal Board;
     testing::TMemorySettings Settings;
     TSimulatorHost Target{Settings};
+    TSimulatorTarget Simulation{Target};
     THC11Assembler Assembler;
-    TCommForm Comm{Target, Assembler};
+    TCommForm Comm{Target, Simulation, Assembler};
     TBoardPort Port{Settings, Comm};
 
     void SetUp() override {

@@ -5,6 +5,7 @@
 #include "support/recorded_link.h"
 #include "support/simulator_program.h"
 #include "target/simulator_host.h"
+#include "target/simulator_target.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,9 @@ class BoardSession : public ::testing::Test {
 protected:
     TMemorySettings Settings;
     TSimulatorHost Target{Settings};
+    TSimulatorTarget Simulation{Target};
     THC11Assembler Assembler;
-    TCommForm Comm{Target, Assembler};
+    TCommForm Comm{Target, Simulation, Assembler};
     TRecordedLink Link;
 
     void SetUp() override { Comm.SetLink(&Link); }
@@ -64,7 +66,7 @@ TEST_F(BoardSession, TheTerminalEndsLinesAtCrOrLfOnceAndWrapsEndlessOnes) {
         {{endless}, std::string(TCommForm::MaxTerminalColumns, 'x') + "\nxxx"},
     };
     for (const Case& c : cases) {
-        TCommForm comm{Target, Assembler};
+        TCommForm comm{Target, Simulation, Assembler};
         std::string shown;
         for (const std::string& block : c.Blocks)
             shown += comm.TerminalText(block);
@@ -360,8 +362,9 @@ class SimulatorSession : public ::testing::Test {
 protected:
     TMemorySettings Settings;
     TSimulatorHost Target{Settings};
+    TSimulatorTarget Simulation{Target};
     THC11Assembler Assembler;
-    TCommForm Comm{Target, Assembler};
+    TCommForm Comm{Target, Simulation, Assembler};
     IHC11Simulator* Simulator = nullptr;
 
     void SetUp() override {

@@ -3,6 +3,7 @@
 
 #include "memory_settings.h"
 #include "target/simulator_host.h"
+#include "target/simulator_target.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ class SimulationRunTest : public ::testing::Test {
 protected:
     testing::TMemorySettings Settings;
     TSimulatorHost Host{Settings};
+    TSimulatorTarget Simulation{Host};
     TQueuedDispatcher WindowThread;
     IHC11Simulator* Sim = nullptr;
     std::unique_ptr<TSimulationRun> Run;
@@ -48,7 +50,7 @@ protected:
         Sim = testing::ChooseSimulatorPlugin(Host);
         ASSERT_NE(Sim, nullptr);
         testing::PutProgram(*Sim, Start, testing::CountToDone);
-        Run = std::make_unique<TSimulationRun>(*Sim, WindowThread);
+        Run = std::make_unique<TSimulationRun>(Simulation, WindowThread);
         RefreshedSubscription = Run->Refreshed.Subscribe(
             [this](const TRunFigures& figures) { Shown.push_back(figures); });
         EndedSubscription = Run->Ended.Subscribe([this] { Ended = true; });

@@ -11,6 +11,7 @@
 #include "target/add_watch_form.h"
 #include "target/comm_form.h"
 #include "target/simulator_host.h"
+#include "target/simulator_target.h"
 #include "ui/qt_dispatcher.h"
 #include "workspace/configuration_store.h"
 
@@ -38,8 +39,9 @@ protected:
     TQtDispatcher WindowThread;
     TConfigurationStore Store{WindowThread};
     TSimulatorHost Target{Store};
+    TSimulatorTarget Simulation{Target};
     THC11Assembler Assembler;
-    TCommForm Comm{Target, Assembler};
+    TCommForm Comm{Target, Simulation, Assembler};
     testing::TRecordedLink Link;
 };
 

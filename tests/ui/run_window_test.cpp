@@ -6,6 +6,7 @@
 #include "ui/run_window.h"
 
 #include "target/simulator_host.h"
+#include "target/simulator_target.h"
 #include "ui/activity_indicator.h"
 #include "ui/qt_dispatcher.h"
 #include "workspace/configuration_store.h"
@@ -33,6 +34,7 @@ protected:
     TQtDispatcher WindowThread;
     TConfigurationStore Store{WindowThread};
     TSimulatorHost Host{Store};
+    TSimulatorTarget Simulation{Host};
     IHC11Simulator* Sim = nullptr;
     TRunWindow Window{WindowThread, nullptr};
 
@@ -72,7 +74,7 @@ TEST_F(RunWindowTest, TheWindowShowsItsCaptionAndStartsAtTheSpecifiedValues) {
 
 TEST_F(RunWindowTest, ABreakpointEndsTheRunAndClosesTheWindow) {
     Sim->Methods->SetBreakpoint(Sim, Done);
-    EXPECT_FALSE(Window.Run(*Sim, -1));
+    EXPECT_FALSE(Window.Run(Simulation, -1));
     EXPECT_FALSE(Window.isVisible());
     EXPECT_EQ(Sim->Methods->GetPC(Sim), Done);
 }
@@ -80,7 +82,7 @@ TEST_F(RunWindowTest, ABreakpointEndsTheRunAndClosesTheWindow) {
 TEST_F(RunWindowTest, HaltEndsARunThatWouldGoOnAndTheFiguresShowWhereItWas) {
     Sim->Methods->SetPC(Sim, Done); // BRA to itself
     ClickWhenRunning("HaltButton");
-    EXPECT_FALSE(Window.Run(*Sim, -1));
+    EXPECT_FALSE(Window.Run(Simulation, -1));
     EXPECT_EQ(Window.findChild<QLabel*>("ProgramAddressLabel")->text(), QString::number(Done));
     EXPECT_NE(Window.findChild<QLabel*>("ClockTickLabel")->text(), "0");
     EXPECT_TRUE(Window.findChild<QLabel*>("ActualSpeedLabel")->text().endsWith(" Mhz"));
@@ -96,7 +98,7 @@ TEST_F(RunWindowTest, HaltEndsARunThatWouldGoOnAndTheFiguresShowWhereItWas) {
 TEST_F(RunWindowTest, ResetEndsTheRunAndAsksTheCallerToReset) {
     Sim->Methods->SetPC(Sim, Done);
     ClickWhenRunning("ResetButton");
-    EXPECT_TRUE(Window.Run(*Sim, -1));
+    EXPECT_TRUE(Window.Run(Simulation, -1));
 }
 
 // Esc is the cancel button's key, and the cancel button is "&Reset"; Return presses "&Halt",
@@ -117,7 +119,7 @@ TEST_F(RunWindowTest, EscResetsWhileReturnAndClosingTheWindowHalt) {
         SCOPED_TRACE(c.Name);
         Sim->Methods->SetPC(Sim, Done);
         WhenRunning([&] { c.End(Window); });
-        EXPECT_EQ(Window.Run(*Sim, -1), c.ResetAsked);
+        EXPECT_EQ(Window.Run(Simulation, -1), c.ResetAsked);
         EXPECT_FALSE(Window.isVisible());
     }
 }
@@ -148,7 +150,7 @@ TEST_F(RunWindowTest, TheAnimationPlaysOnlyWhileTheProcessorRuns) {
         }
         Window.findChild<QPushButton*>("HaltButton")->click();
     });
-    Window.Run(*Sim, -1);
+    Window.Run(Simulation, -1);
     EXPECT_FALSE(animation->IsPlaying()) << "after the run";
 }
 

@@ -239,7 +239,7 @@ public:
     void SetClipboardText(const std::string& text) override { Clipboard = text; }
     // The run without its window: the real run thread, its refreshes handed to this thread,
     // until the simulator ends the run; a run that never ends fails the test.
-    bool RunSimulation(IHC11Simulator& simulator, int32_t stopAddress,
+    bool RunSimulation(TSimulatorTarget& simulator, int32_t stopAddress,
                        const std::function<void()>& refreshed) override {
         TSimulationRun run(simulator, WindowThread);
         const TSubscription figures =
