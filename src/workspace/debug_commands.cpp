@@ -533,17 +533,19 @@ void TDebugCommands::BindCommands(TCommandRouter& router) {
     router.Bind("Run.ClearBreakpoints", [this] { ClearBreakpoints(); });
     router.BindToggle("Run.UpdateWatchList", UpdateWatchListWhileRunning);
     router.Bind("Run.LoadFile", [this] { SendFile(); });
-    router.Bind("Debug.Modify", {.Run =
-                                     [this] {
-                                         std::vector<const TAsmLabel*> labels;
-                                         for (const TAsmLabel* label : Assembler.Assembler.Labels())
-                                             if (label->IsData)
-                                                 labels.push_back(label);
-                                         if (Host.Dialogs.ShowModify(*Simulator(), labels))
-                                             Comm.UpdateAll();
-                                         return true;
-                                     },
-                                 .Enabled = [this] { return Simulator() != nullptr; }});
+    router.Bind("Debug.Modify",
+                {.Run =
+                     [this] {
+                         std::vector<const TAsmLabel*> labels;
+                         for (const TAsmLabel* label : Assembler.Assembler.Labels())
+                             if (label->IsData)
+                                 labels.push_back(label);
+                         // The dialog writes through the simulator itself.
+                         if (Host.Dialogs.ShowModify(*Target.ActiveSimulator(), labels))
+                             Comm.UpdateAll();
+                         return true;
+                     },
+                 .Enabled = [this] { return Simulator() != nullptr; }});
 }
 
 } // namespace corvid
