@@ -1,3 +1,4 @@
+#include "support/plugin_test_host.h"
 #include "support/simulator_program.h"
 #include "target/simulator_target.h"
 
@@ -6,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -19,24 +19,6 @@ namespace fs = std::filesystem;
 // LDAA #$12 ; LDAB #$34 ; INCA ; NOP ; INCB ; here: BRA here, at $E000.
 constexpr uint16_t Start = 0xE000, AtInca = 0xE004, AtNop = 0xE005, AtIncb = 0xE006, Here = 0xE007;
 const std::vector<uint8_t> Program = {0x86, 0x12, 0xC6, 0x34, 0x4C, 0x01, 0x5C, 0x20, 0xFE};
-
-// An S1 record of the bytes at the address, with its checksum.
-std::string S1Record(uint16_t address, const std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t> fields = {static_cast<uint8_t>(bytes.size() + 3),
-                                   static_cast<uint8_t>(address >> 8),
-                                   static_cast<uint8_t>(address)};
-    fields.insert(fields.end(), bytes.begin(), bytes.end());
-    unsigned sum = 0;
-    std::string record = "S1";
-    char hex[3];
-    for (const uint8_t field : fields) {
-        sum += field;
-        std::snprintf(hex, sizeof hex, "%02X", field);
-        record += hex;
-    }
-    std::snprintf(hex, sizeof hex, "%02X", ~sum & 0xFF);
-    return record + hex;
-}
 
 // The real simulator plug-in behind the target, with the program in an S19 file.
 class SimulatorTargetTest : public ::testing::Test {
@@ -61,12 +43,12 @@ protected:
         const fs::path file = Directory / "program.s19";
         std::ofstream out(file);
         for (const std::string& record : records)
-            out << record << "\n";
+            out << record;
         out << "S9030000FC\n";
         return file.string();
     }
     void LoadProgram() {
-        ASSERT_EQ(Target.Load(WriteS19({S1Record(Start, Program)}), Start), "");
+        ASSERT_EQ(Target.Load(WriteS19({testing::S19Record(Start, Program)}), Start), "");
         Stops.clear();
     }
 };
@@ -86,10 +68,11 @@ TEST_F(SimulatorTargetTest, LoadPutsTheProgramInMemoryAndStartsAtTheEntryAddress
 }
 
 TEST_F(SimulatorTargetTest, BadRecordsAreNamedAndTheRestIsLoaded) {
-    std::string broken = S1Record(0x0080, {0xAA, 0xBB});
-    broken.back() = broken.back() == '0' ? '1' : '0'; // a wrong checksum
+    std::string broken = testing::S19Record(0x0080, {0xAA, 0xBB});
+    char& checksum = broken[broken.size() - 3]; // before the line end
+    checksum = checksum == '0' ? '1' : '0';     // a wrong checksum
     const std::string problems =
-        Target.Load(WriteS19({broken, S1Record(Start, Program)}), NoEntryAddress);
+        Target.Load(WriteS19({broken, testing::S19Record(Start, Program)}), NoEntryAddress);
     EXPECT_NE(problems, "");
     EXPECT_EQ(Target.Fault(), TTargetFault::Load);
     EXPECT_EQ(Target.ReadMemory(Start, Program.size()), Program);
